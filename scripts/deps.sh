@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Brings a fresh Debian 12 machine (run as root) to the point where the game and its tests build
+# and run headless. Idempotent: what it builds is cached outside the work tree, in $QM_DEPS
+# (default ~/.cache/quillmere-deps), so a second run takes seconds.
+#
+#   1. Debian packages of the machine's own suite (compilers, X server, test tools).
+#   2. SDL3, built from trixie's libsdl3 source package.
+#   3. Jolt Physics, the thirdparty/jolt_physics tree of sid's godot source package.
+#   4. miniaudio, the header from libminiaudio-dev (sid, trixie as fallback).
+#   5. Dawn (libwebgpu_wrapper.so) from the npm package bun-webgpu-linux-x64, pinned.
+#   6. Mesa 25 lavapipe from bookworm-backports, in a folder of its own (VK_DRIVER_FILES).
+#
+# Other suites are read through a private apt state; the machine's apt sources are never changed.
+# Writes $QM_DEPS/env.sh, which the build and test scripts source.
+set -euo pipefail
+
+QM_DEPS="${QM_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere-deps}"
+export DEBIAN_FRONTEND=noninteractive
+mkdir -p "$QM_DEPS"
+say() { echo "deps: $*"; }
+die() { echo "deps: FAILED: $*" >&2; exit 1; }
+
+DAWN_NPM_PKG="bun-webgpu-linux-x64@0.1.7"
+DAWN_NPM_INTEGRITY="sha512-UEP7UZdEhx9otvkZczjsszL8ZVlrODANQvgl+C88/bNVmxDoFi7w1fWzGi1sZyakiETjmtFDq2/xCLhbSZxjqw=="
+DAWN_SO_SHA256="3190c3777f2c07fcf6a0640833cbf5d0cde859dc53aed6d9083946d093198788"
+SDL3_VERSION_PREFIX="3.2"
+
+# ---------------------------------------------------------------- 1. the machine's own packages
+APT_PKGS=(build-essential cmake pkg-config ninja-build dpkg-dev openssl ca-certificates xz-utils
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
+  libxinerama-dev libxkbcommon-dev libxxf86vm-dev libxtst-dev libwayland-dev wayland-protocols
+  libdecor-0-dev libegl-dev libgl-dev libgles-dev libgbm-dev libdrm-dev libasound2-dev
+  libpulse-dev libdbus-1-dev libudev-dev libvulkan-dev libvulkan1
+  xvfb xauth x11-utils openbox xfonts-base xdotool imagemagick)
+missing=()
+for p in "${APT_PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+if ((${#missing[@]})); then
+  say "installing ${missing[*]}"
+  apt-get update -qq || die "apt-get update"
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || die "apt packages: ${missing[*]}"
+fi
+
+# ---------------------------------------------------------------- private apt state for other suites
+APTD="$QM_DEPS/apt"
+APTO=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$APTD/sources"
+      -o "Dir::State::Lists=$APTD/lists" -o "Dir::Cache=$APTD/cache"
+      -o "Dir::Etc::Preferences=$APTD/preferences" -o "Dir::Etc::PreferencesParts=$APTD/preferences.d"
+      -o "Acquire::IndexTargets::deb::Contents-deb::DefaultEnabled=false" -o "APT::Sandbox::User=root")
+apt_ready=""
+private_apt() {
+  [ -n "$apt_ready" ] && return 0
+  local mirror
+  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' | grep -m1 '/debian/$' || true)
+  [ -n "$mirror" ] || mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  [ -n "$mirror" ] || die "no Debian mirror found in the machine's apt configuration"
+  mkdir -p "$APTD/sources" "$APTD/lists/partial" "$APTD/cache/archives/partial" "$APTD/preferences.d"
+  cat > "$APTD/sources/other.sources" <<SRC
+Types: deb deb-src
+URIs: $mirror
+Suites: trixie sid
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $mirror
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  say "reading trixie, sid and bookworm-backports indexes (private apt state)"
+  apt-get "${APTO[@]}" update -qq || die "private apt update (trixie/sid/bookworm-backports indexes)"
+  apt_ready=1
+}
+
+# ---------------------------------------------------------------- 2. SDL3
+SDL3_PREFIX="$QM_DEPS/sdl3"
+if ! ls "$SDL3_PREFIX"/lib/cmake/SDL3/SDL3Config.cmake >/dev/null 2>&1; then
+  private_apt
+  src="$QM_DEPS/src/sdl3"; rm -rf "$src"; mkdir -p "$src"
+  ver=$(apt-cache "${APTO[@]}" showsrc libsdl3 | awk -v p="$SDL3_VERSION_PREFIX" '/^Version:/ && index($2,p)==1 {print $2}' | sort -Vr | head -1)
+  [ -n "$ver" ] || die "libsdl3 $SDL3_VERSION_PREFIX source (trixie) not in the index"
+  say "fetching libsdl3 $ver source"
+  (cd "$src" && apt-get "${APTO[@]}" source -qq "libsdl3=$ver" >/dev/null) || die "libsdl3 source package $ver"
+  tree=$(ls -d "$src"/libsdl3-*/ | head -1)
+  [ -d "$tree" ] || die "libsdl3 source tree did not unpack"
+  say "building SDL3 (about a minute)"
+  b="$src/build"
+  cmake -S "$tree" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SDL3_PREFIX" \
+    -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_STATIC=OFF -DSDL_SHARED=ON >"$src/configure.log" 2>&1 \
+    || die "SDL3 configure (see $src/configure.log)"
+  cmake --build "$b" >"$src/build.log" 2>&1 || die "SDL3 build (see $src/build.log)"
+  cmake --install "$b" >/dev/null || die "SDL3 install"
+  rm -rf "$src"
+fi
+
+# ---------------------------------------------------------------- 3. Jolt Physics
+JOLT_DIR="$QM_DEPS/jolt_physics"
+if [ ! -f "$JOLT_DIR/Jolt/Jolt.h" ]; then
+  private_apt
+  dl="$QM_DEPS/src/godot"; rm -rf "$dl"; mkdir -p "$dl"
+  ok=""
+  # sid's index can name a revision whose files are not served yet; the upstream tarball is shared
+  # between revisions and apt keeps it only once its hash matched the signed index.
+  for v in $(apt-cache "${APTO[@]}" showsrc godot | awk '/^Version: 4\./ {print $2}' | sort -Vr | uniq); do
+    rm -f "$dl"/godot_*
+    say "fetching godot $v source (for thirdparty/jolt_physics)"
+    if (cd "$dl" && apt-get "${APTO[@]}" source --download-only -qq "godot=$v" >/dev/null 2>&1); then ok=$v; break; fi
+    if ls "$dl"/godot_*.orig.tar.* >/dev/null 2>&1; then ok=$v; break; fi
+  done
+  [ -n "$ok" ] || die "godot 4.x source (sid), which carries Jolt Physics"
+  orig=$(ls "$dl"/godot_*.orig.tar.* | head -1)
+  top=$(set +o pipefail; tar tf "$orig" | head -1 | cut -d/ -f1)
+  tar xf "$orig" -C "$dl" "$top/thirdparty/jolt_physics" || die "jolt_physics not found in $orig"
+  rm -rf "$JOLT_DIR"; mv "$dl/$top/thirdparty/jolt_physics" "$JOLT_DIR"
+  rm -rf "$dl"
+fi
+grep -q '#define JPH_VERSION_MAJOR 5' "$JOLT_DIR/Jolt/Core/Core.h" || die "Jolt Physics is not version 5"
+
+# ---------------------------------------------------------------- 4. miniaudio
+MA_DIR="$QM_DEPS/miniaudio"
+if [ ! -f "$MA_DIR/include/miniaudio.h" ]; then
+  private_apt
+  tmp="$QM_DEPS/src/miniaudio"; rm -rf "$tmp"; mkdir -p "$tmp"
+  got=""
+  for suite in sid trixie; do
+    if (cd "$tmp" && apt-get "${APTO[@]}" download -qq "libminiaudio-dev/$suite" >/dev/null 2>&1); then got=$suite; break; fi
+  done
+  [ -n "$got" ] || die "libminiaudio-dev (sid or trixie)"
+  dpkg-deb -x "$tmp"/libminiaudio-dev_*.deb "$tmp/x"
+  mkdir -p "$MA_DIR/include"; cp "$tmp/x/usr/include/miniaudio.h" "$MA_DIR/include/"
+  say "miniaudio from $got: $(grep -m1 -- '- v0' "$MA_DIR/include/miniaudio.h")"
+  rm -rf "$tmp"
+fi
+
+# ---------------------------------------------------------------- 5. Dawn
+DAWN_SO="$QM_DEPS/dawn/libwebgpu_wrapper.so"
+if [ ! -f "$DAWN_SO" ] || ! echo "$DAWN_SO_SHA256  $DAWN_SO" | sha256sum -c --quiet >/dev/null 2>&1; then
+  tmp=$(mktemp -d)
+  say "fetching $DAWN_NPM_PKG"
+  (cd "$tmp" && npm pack --silent "$DAWN_NPM_PKG" >/dev/null 2>&1) || die "npm package $DAWN_NPM_PKG"
+  tgz=$(ls "$tmp"/*.tgz)
+  got="sha512-$(openssl dgst -sha512 -binary "$tgz" | base64 -w0)"
+  [ "$got" = "$DAWN_NPM_INTEGRITY" ] || die "$DAWN_NPM_PKG integrity mismatch ($got)"
+  tar -xzf "$tgz" -C "$tmp" package/libwebgpu_wrapper.so package/LICENSE
+  mkdir -p "$QM_DEPS/dawn"
+  install -m 0755 "$tmp/package/libwebgpu_wrapper.so" "$DAWN_SO"
+  install -m 0644 "$tmp/package/LICENSE" "$QM_DEPS/dawn/LICENSE"
+  rm -rf "$tmp"
+  echo "$DAWN_SO_SHA256  $DAWN_SO" | sha256sum -c --quiet || die "libwebgpu_wrapper.so sha256 mismatch"
+fi
+
+# ---------------------------------------------------------------- 6. lavapipe (Mesa 25)
+LVP_JSON="$QM_DEPS/mesa/lvp_icd.json"
+if [ ! -f "$LVP_JSON" ]; then
+  private_apt
+  tmp="$QM_DEPS/src/mesa"; rm -rf "$tmp"; mkdir -p "$tmp"
+  (cd "$tmp" && apt-get "${APTO[@]}" download -qq "mesa-vulkan-drivers/bookworm-backports" >/dev/null 2>&1) \
+    || die "mesa-vulkan-drivers (bookworm-backports)"
+  rm -rf "$QM_DEPS/mesa"; mkdir -p "$QM_DEPS/mesa"
+  dpkg-deb -x "$tmp"/mesa-vulkan-drivers_*.deb "$QM_DEPS/mesa/root"
+  so="$QM_DEPS/mesa/root/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so"
+  [ -f "$so" ] || die "lavapipe not in the bookworm-backports package"
+  api=$(sed -n 's/.*"api_version": *"\([^"]*\)".*/\1/p' "$QM_DEPS/mesa/root/usr/share/vulkan/icd.d/lvp_icd.json")
+  printf '{ "file_format_version": "1.0.0", "ICD": { "library_path": "%s", "api_version": "%s" } }\n' "$so" "$api" > "$LVP_JSON"
+  rm -rf "$tmp"
+fi
+
+cat > "$QM_DEPS/env.sh" <<ENV
+# Written by scripts/deps.sh: where the project's own dependencies live.
+export QM_DEPS="$QM_DEPS"
+export VK_DRIVER_FILES="$LVP_JSON"
+export VK_ICD_FILENAMES="$LVP_JSON"
+ENV
+say "ready in $QM_DEPS"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the main build's tests (unit, tools, end to end under a
+# private Xvfb with software Vulkan), the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="$(nproc)"
+start=$(date +%s)
+bash "$ROOT/scripts/deps.sh"
+. "${QM_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere-deps}/env.sh"
+
+# A private X server (with a window manager, which fullscreen needs) on a free display.
+export XDG_RUNTIME_DIR="$ROOT/build/xdg"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+disp=90; while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp+1)); done
+Xvfb ":$disp" -screen 0 1600x900x24 -nolisten tcp >"$ROOT/build/xvfb.log" 2>&1 &
+XVFB_PID=$!
+WM_PID=""
+cleanup() { [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; kill "$XVFB_PID" 2>/dev/null || true; }
+trap cleanup EXIT
+export DISPLAY=":$disp"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$ROOT/build/openbox.log" 2>&1 & WM_PID=$!
+
+echo "== build (RelWithDebInfo)"
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$ROOT/build"
+echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-asan"
+echo "== build (fuzz targets, clang)"
+cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$ROOT/build-fuzz"
+
+status=0
+echo "== tests"
+(cd "$ROOT/build" && ctest -j"$JOBS" --output-on-failure -LE fuzz) || status=1
+echo "== unit tests under sanitizers"
+(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j"$JOBS" --output-on-failure -L unit) || status=1
+echo "== fuzzing"
+(cd "$ROOT/build-fuzz" && ctest -j"$JOBS" --output-on-failure -L fuzz) || status=1
+echo "== all tests took $(( $(date +%s) - start )) s"
+exit $status

@@ -1,0 +1,14 @@
+// The game's log, "quillmere.log" in the program's folder, and the fatal report.
+// Every writer opens the file for appending, writes one line and closes it again; a line that
+// cannot be written is dropped. No time stamps, no levels.
+#pragma once
+
+/// Appends `text` and a newline to "quillmere.log". Main thread (any thread is safe, lines may interleave).
+void LogLine(const char* text);
+/// printf-style LogLine. Lines longer than 4 KiB are written whole.
+void LogLinef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// The fatal report for unrecoverable start-up failures: logs `logText`, shows `boxText` (or
+/// `logText` when null) in a message box titled "Quillmere" with one OK button, exits with code 1.
+[[noreturn]] void FatalReport(const char* logText, const char* boxText = nullptr);
+/// The log file's name, relative to the current directory (the program's folder).
+inline constexpr const char* cLogFileName = "quillmere.log";

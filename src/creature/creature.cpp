@@ -1,0 +1,1 @@
+#include "creature/creature.h"

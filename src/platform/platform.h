@@ -1,0 +1,77 @@
+// Platform layer: the few operating-system services the game needs (module path, folders, files,
+// environment, clock, message box, quit message). The game targets Windows; this build carries the
+// POSIX implementation (platform_posix.cpp) and the parts that go through SDL (platform_sdl.cpp).
+// Every function is for the main thread unless it says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+/// The folder separator of this platform's paths.
+inline constexpr char cPathSep = '/';
+
+/// Joins a folder and a name with one separator. `JoinPath("a", "b.txt")` → "a/b.txt".
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+/// Full path of the running program's own file, never cut short. Empty on failure.
+std::string ModuleFilePath();
+/// The folder part of a path (everything before the last separator); "." when there is none.
+std::string FolderOf(std::string_view path);
+/// Makes `folder` the current directory. False on failure.
+bool SetCurrentDir(const std::string& folder);
+/// The current directory; empty on failure.
+std::string CurrentDir();
+
+/// The per-user data folder: $LOCALAPPDATA if set, else $XDG_DATA_HOME, else ~/.local/share.
+/// Empty when none can be found.
+std::string LocalAppDataDir();
+/// Creates one folder; true when it exists afterwards (already existing counts as success).
+bool CreateDir(const std::string& folder);
+/// Copies `from` over `to` (created or replaced). False on failure; `to` is then unchanged or absent.
+bool CopyFileOver(const std::string& from, const std::string& to);
+/// Moves `from` over `to` atomically, replacing `to`, and makes the move durable (write-through:
+/// the folder is flushed after the rename). False on failure; `to` keeps its old content.
+bool ReplaceFile(const std::string& from, const std::string& to);
+/// Writes `data` to `path + ".tmp"`, flushes it to disk, then `ReplaceFile`s it over `path`.
+/// False on any failure; the old `path` stays in place and the temporary file is removed.
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+/// Reads a whole file. False when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* out);
+/// True when a file or folder exists at `path`.
+bool PathExists(const std::string& path);
+/// Removes one file; true when it is gone afterwards.
+bool RemoveFile(const std::string& path);
+
+/// Value of an environment variable, or nullptr when unset.
+const char* GetEnv(const char* name);
+/// Sets an environment variable for the rest of the run. False on failure.
+bool SetEnv(const char* name, const char* value);
+
+/// High-resolution monotonic counter and its ticks per second.
+int64_t PerfCounter();
+int64_t PerfFrequency();
+/// Seconds between two counter values.
+double PerfSeconds(int64_t from, int64_t to);
+/// Sleeps the calling thread.
+void SleepMs(int ms);
+void SleepMicros(int us);
+
+/// True while the left mouse button is held (the global button state, not an event).
+bool IsLeftButtonDown();
+/// Shows a modal message box with one OK button and no owner window. Blocks until dismissed.
+void ShowMessageBox(const char* title, const char* text);
+/// Ends the process at once with `code`; no clean-up runs.
+[[noreturn]] void ExitProcessNow(int code);
+/// Posts the quit message to the main thread's queue (the window layer's pump sees it). Any thread.
+void PostQuitMessage();
+/// Removes the quit message if one is waiting; true when it was there.
+bool TakeQuitMessage();
+
+/// The GPU back end the adapter request names on this platform (Vulkan here, Direct3D 12 on Windows).
+enum class GpuBackend { Vulkan, D3D12 };
+GpuBackend PreferredGpuBackend();
+
+}  // namespace plat

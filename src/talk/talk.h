@@ -5,6 +5,183 @@
 // ============================================================================================
 // [SECTION] Script model, loader, conditions, templates, line picking, facts, save file
 // ============================================================================================
+// The conversation scripts of the talk folder and the story's memory: the script model and its
+// loader, conditions and text templates, line picking and the choice of tonight's conversation,
+// the fact store with the story's random generator, and the save file with its backup and the
+// ending markers. Main thread only; nothing here keeps a file open between calls.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+// ---- Script model and loader ----------------------------------------------------------------
+
+/// The step keywords of a node, numbered as the node runner dispatches on them.
+enum class StepKind : int32_t {
+  Say = 0, Bang = 1, Pause = 2, Take = 3, Want = 4, Set = 5, Add = 6, Ask = 7, Input = 8,
+  Goto = 9, If = 10, Pick = 11, End = 12, Back = 13, Remember = 14, Call = 15, Ret = 16,
+  Reply = 17, Count = 18
+};
+
+/// One step of a node. Fields a kind does not use are empty or 0.
+struct TalkStep {
+  StepKind kind = StepKind::Say;
+  std::vector<std::string> args;  ///< say variants, or node names of pick and call
+  std::string text;               ///< first argument (key, condition, node, outcome, item, ask)
+  std::string text2;              ///< second argument (value of set/add/remember, target of if)
+  float value = 0.0f;             ///< pause length in seconds
+  int32_t count = 0;              ///< number of knocks of bang
+  int32_t line = 0;               ///< line number in its file, from 1
+};
+
+/// A branch of a node's `on` line or of a `global` line.
+struct TalkBranch {
+  std::vector<int32_t> intents;    ///< lexicon intent indices, resolved at load time
+  std::vector<std::string> words;  ///< other trigger words, as written
+  std::string condition;           ///< empty: none
+  std::string target;              ///< node to enter when the branch fires
+};
+
+/// One node of the script.
+struct TalkNode {
+  std::string name;
+  std::string source;  ///< folder + "/" + the file name listed in "index.txt"
+  std::string need;    ///< condition for entering the node by pick/call; empty: none
+  std::vector<TalkStep> steps;
+  std::vector<std::string> again;  ///< lines repeated when the conversation comes back here
+  std::vector<TalkBranch> branches;
+};
+
+/// One conversation the visitor can come for.
+struct Conversation {
+  std::string name;
+  std::string when;     ///< condition for choosing it; empty: always
+  std::string start;    ///< node where its visit begins
+  std::string handoff;  ///< node run when the wanted item is handed over; may be empty
+  int32_t weight = 10;
+  int32_t prio = 0;
+  int32_t cool = 0;     ///< nights to wait before a repeat
+  bool repeatable = false;
+};
+
+/// Clears the script model and loads it from `folder` ("lexicon.txt", "index.txt", the listed
+/// scripts). False when the lexicon or the index cannot be read, or when no listed script could
+/// be read; every problem is one line of `GetTalkLoadErrors`. Call once per run ("assets/talk").
+bool LoadTalkScripts(const std::string& folder);
+/// The node of that exact name, or nullptr. Valid until the next `LoadTalkScripts`.
+const TalkNode* FindTalkNode(std::string_view name);
+/// The conversations in load order (files in index order, lines in file order).
+const std::vector<Conversation>& GetConversations();
+/// The branches of `global` lines in load order.
+const std::vector<TalkBranch>& GetGlobalBranches();
+/// A copy of the load-error text: one message a line, each ending in "\n"; empty after a clean load.
+std::string GetTalkLoadErrors();
+/// `text` without leading spaces/tabs and without trailing spaces, tabs, CR and LF.
+std::string TrimLine(std::string_view text);
+/// The pieces of `text` between `sep` characters, each trimmed with `TrimLine`, empty pieces
+/// included: always one more piece than there are separators ("" gives one empty piece).
+std::vector<std::string> SplitAndTrim(std::string_view text, char sep);
+
+// ---- Conditions and text templates ----------------------------------------------------------
+
+/// True when every space-separated item of `condition` holds ("" holds). May step `StoryRng`
+/// (one step per evaluated `chance` test); reads facts.
+bool EvalCondition(std::string_view condition);
+/// One test of a condition: a fact key, or key, operator and a template right side. Used by
+/// `EvalCondition`.
+bool EvalConditionAtom(std::string_view atom);
+/// `text` with each {placeholder} replaced ({name}, {echo}, {Echo}, {tod}, {nights}, any fact).
+/// An unmatched "{" is copied unchanged.
+std::string ExpandTemplate(std::string_view text);
+/// Where templates and the conversation choice read the game clock's hour (0..24): the frame
+/// director installs a function returning `GameClock`'s hour at start-up. Until then, and with
+/// nullptr, the hour is 20.5, the clock's start value.
+void SetTalkClockSource(float (*hourOfDay)());
+/// The game clock's hour as seen by this subsystem (see `SetTalkClockSource`).
+float TalkClockHour();
+
+// ---- Line picking and conversation choice ---------------------------------------------------
+
+/// 32-bit FNV-1a of the text's bytes: the key of a line in the used-line set.
+uint32_t LineHash(std::string_view text);
+/// One of `texts` (never empty), preferring texts not said before; a single text is returned
+/// without being recorded. Steps `StoryRng` once and records the pick in the used-line set.
+std::string PickUnusedLine(const std::vector<std::string>& texts);
+/// Tonight's conversation for night `night`, or nullptr when none is eligible. Sets the facts
+/// "night" and "hour", may add to "cycle", steps `StoryRng`. Valid until the next script load.
+const Conversation* ChooseConversation(int32_t night);
+/// Records `conversation` as played on `night` ("conv.<name>", "last.conv"); nullptr does nothing.
+void MarkConversationPlayed(const Conversation* conversation, int32_t night);
+
+// ---- Fact store and StoryRng -----------------------------------------------------------------
+
+/// A copy of the fact's value; "" when the key is absent.
+std::string GetFact(std::string_view key);
+/// `fallback` when the key is absent or empty; otherwise its leading decimal integer (blanks and a
+/// sign allowed, 0 without digits), saturated to the 32-bit range.
+int32_t GetFactInt(std::string_view key, int32_t fallback);
+/// Creates the fact or replaces its value.
+void SetFact(std::string_view key, std::string_view value);
+/// Stores `n` as decimal text.
+void SetFactInt(std::string_view key, int32_t n);
+/// Adds `delta` to the fact (as `GetFactInt` with 0), saturating at the 32-bit range; "trust",
+/// "fear" and "mood" stay in −100..100, "mask" in 0..100. Always leaves the key present.
+void AddFact(std::string_view key, int32_t delta);
+/// Copies the facts into the one snapshot (when a visit begins).
+void SnapshotFacts();
+/// Replaces the facts with a copy of the snapshot (when a visit restarts); the snapshot stays.
+void RestoreFactSnapshot();
+/// Same as `ResetFactsToDefaults`.
+void ResetFacts();
+/// Clears facts and used lines, then sets "mask" 100, "mood" 0, "trust" 0, "fear" 0, "night" 1,
+/// "wife" Ruth, "him" Gordon. Leaves the snapshot and `StoryRng` alone.
+void ResetFactsToDefaults();
+/// The set of used-line hashes (read access).
+const std::unordered_set<uint32_t>& GetUsedLines();
+
+/// `StoryRng`'s state when the program starts.
+inline constexpr uint32_t cStoryRngStart = 0x9E3779B9u;
+/// Advances `StoryRng` one xorshift step (13, 17, 5) and returns the new state.
+uint32_t StepStoryRng();
+/// The current `StoryRng` state.
+uint32_t GetStoryRng();
+/// Sets the `StoryRng` state (0 would stay 0 for ever; only tests should pass it).
+void SetStoryRng(uint32_t state);
+
+// ---- Save file, backup and ending markers -------------------------------------------------
+
+/// The four endings, indexed 0..3; "true" completes the story.
+inline constexpr std::array<const char*, 4> cEndingNames = {"confession", "coming_in", "gone", "true"};
+/// Packed `SaveStatus` (what `QuerySaveStatus` returns): saved night in bits 0..31 (0 = no usable
+/// save), loaded from ".bak" in bit 32, damaged in bit 40, story complete in bit 48.
+inline constexpr uint64_t cSaveNightMask = 0xFFFFFFFFull;
+inline constexpr uint64_t cSaveFromBackupBit = 1ull << 32;
+inline constexpr uint64_t cSaveDamagedBit = 1ull << 40;
+inline constexpr uint64_t cSaveCompleteBit = 1ull << 48;
+
+/// The save path: $TALKSAVE, else <local app data>/Quillmere/save.ini, else "./save.ini".
+std::string SaveFilePath();
+/// Reads the save at `path`: night | damaged bit | complete bit (0 when it cannot be opened).
+/// With `record`, a good file naming an ending also records that ending (`RecordEnding`).
+uint64_t InspectSaveFile(const std::string& path, bool record);
+/// The packed status of the save, falling back to the ".bak" backup when the save is damaged.
+uint64_t QuerySaveStatus();
+/// Loads the save (or its backup) into the facts, used lines and `StoryRng` after resetting the
+/// facts to their defaults. False, changing nothing, when there is no usable save.
+bool LoadSaveFile();
+/// Writes facts, `StoryRng` and used lines to the save through ".tmp" and an atomic replace,
+/// first copying a good old save to ".bak". A failed write leaves the old save; nothing reported.
+void WriteSaveFile();
+/// <save path> + ".ending." + the ending's name; "" for an index outside 0..3.
+std::string EndingMarkerPath(int32_t ending);
+/// The night stored in ending `ending`'s marker (−1..999999); 0 when none, unreadable or > 3.
+int32_t ReadEndingMarker(uint32_t ending);
+/// Writes `night` into the marker of ending `name` unless it already holds an earlier positive
+/// night (or any night, when `night` ≤ 0). Unknown names do nothing.
+void RecordEnding(std::string_view name, int32_t night);
 
 
 // ============================================================================================

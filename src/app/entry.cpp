@@ -1,0 +1,62 @@
+// Program entry: start-up order, main loop and shutdown, and the start-up flags.
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/app_internal.h"
+#include "app/log.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct EntryModule {
+  WindowSize windowSize;
+  uint8_t deviceReady = 0;
+  bool inFrame = false;  // a frame is running; the redraw hook must not start another inside it
+};
+EntryModule gEntry;
+
+// Each window-exposed event draws a frame, so the window stays drawn inside the system's
+// move/resize loop. Its result is ignored: a quit asked for here arrives through the quit message.
+void RedrawHook() {
+  if (gEntry.deviceReady != 1) return;
+  RunFrameOnce();
+}
+
+}  // namespace
+
+WindowSize& CurrentWindowSize() { return gEntry.windowSize; }
+uint8_t& DeviceReady() { return gEntry.deviceReady; }
+
+bool RunFrameOnce() {
+  if (gEntry.inFrame) return true;
+  gEntry.inFrame = true;
+  bool keepGoing = RunFrame();
+  gEntry.inFrame = false;
+  return keepGoing;
+}
+
+int GameMain(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  // Every relative path (assets/, shaders/, music/, the log) resolves beside the program.
+  std::string self = plat::ModuleFilePath();
+  if (!self.empty()) plat::SetCurrentDir(plat::FolderOf(self));
+
+  WindowRequest req = ParseWindowRequest(plat::GetEnv("SHOTWH"));
+  if (!InitPlatform("Quillmere", req.width, req.height, true, !req.isSet, cInputCallbacks))
+    FatalReport("window failed");
+  if (!req.isSet) SetMinimumWindowSize(426, 240);
+  Input().focused = 1;
+
+  StartGpu();
+  if (gEntry.deviceReady != 1) FatalReport("No WebGPU device (Dawn / D3D12).");
+  SetRedrawHook(RedrawHook);
+
+  while (PumpEvents()) {
+    if (!RunFrameOnce()) break;
+  }
+
+  ShutdownAll();
+  return 0;
+}

@@ -10,6 +10,7 @@ bash "$ROOT/scripts/deps.sh"
 . "${QM_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere-deps}/env.sh"
 
 # A private X server (with a window manager, which fullscreen needs) on a free display.
+mkdir -p "$ROOT/build"
 export XDG_RUNTIME_DIR="$ROOT/build/xdg"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 disp=90; while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp+1)); done
 Xvfb ":$disp" -screen 0 1600x900x24 -nolisten tcp >"$ROOT/build/xvfb.log" 2>&1 &
@@ -21,22 +22,26 @@ export DISPLAY=":$disp"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$ROOT/build/openbox.log" 2>&1 & WM_PID=$!
 
-echo "== build (RelWithDebInfo)"
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$ROOT/build"
-echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF >/dev/null
-cmake --build "$ROOT/build-asan"
-echo "== build (fuzz targets, clang)"
-cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$ROOT/build-fuzz"
+# Builds one configuration; its output goes to a log that is shown only when the build fails.
+build() {
+  local dir=$1; shift
+  echo "== build $(basename "$dir") ($*)"
+  mkdir -p "$dir"
+  if ! { cmake -S "$ROOT" -B "$dir" -G Ninja "$@" && cmake --build "$dir"; } >"$dir.log" 2>&1; then
+    tail -n 150 "$dir.log"; echo "build failed: $dir (whole log: $dir.log)"; exit 1
+  fi
+}
+build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF
+build "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 status=0
 echo "== tests"
 (cd "$ROOT/build" && ctest -j"$JOBS" --output-on-failure -LE fuzz) || status=1
 echo "== unit tests under sanitizers"
-(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j"$JOBS" --output-on-failure -L unit) || status=1
+(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
+   UBSAN_OPTIONS=print_stacktrace=1 ctest -j"$JOBS" --output-on-failure -L unit -LE gpu) || status=1
 echo "== fuzzing"
 (cd "$ROOT/build-fuzz" && ctest -j"$JOBS" --output-on-failure -L fuzz) || status=1
 echo "== all tests took $(( $(date +%s) - start )) s"

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "world/world.h"
 
 // ============================================================================================
 // [SECTION] Input state and typed text
@@ -140,3 +143,181 @@ WindowRequest ParseWindowRequest(const char* shotwh);
 /// The program: start-up, main loop and shutdown. Returns the exit code (0 after a normal end);
 /// fatal start-up failures end the process with code 1.
 int GameMain(int argc, char** argv);
+
+// ============================================================================================
+// [SECTION] Director state: the frame director's story and sequence variables
+// ============================================================================================
+// Timers marked "-1 idle" run only while >= 0; their owner adds the game step each frame.
+
+/// The camera: x, eye height, z in metres, yaw and pitch in radians.
+struct PlayerPose {
+  float x = 0, eyeHeight = 0, z = 0, yaw = 0, pitch = 0;
+};
+
+/// The in-game clock: hour in [0, 24) and the day number.
+struct GameClock {
+  float hour = 20.5f;
+  int32_t day = 1;
+};
+
+/// The one interaction prompt of the frame, e.g. "Blue mug   F inspect"; empty for none.
+struct HudPrompt {
+  std::string text;
+};
+
+/// One voice blip waiting to be echoed through the telephone.
+struct LineEcho {
+  float delay = 0;
+  float pitch = 0;
+};
+
+/// The frame director's fields (start values as member initialisers).
+struct DirectorState {
+  // Night and visit
+  int32_t night = 1;
+  uint8_t visitCameTonight = 0;
+  uint8_t doorTriggerLatch = 0;
+  uint8_t visitWasActive = 0;
+  uint8_t doorSceneDoneTonight = 0;
+  float caseReturnTimer = -1;
+  float sleepTimer = -1;
+  float hintTimer = 0;
+  float captionTimer = 0;
+  int32_t pressureSum = 0;
+  uint8_t leaningIn = 0;
+  uint8_t hudActive = 1;
+  // Door scene and camera
+  float doorSceneTimer = -1;
+  float doorSceneBlend = 0;
+  uint8_t doorSceneFromReturn = 0;
+  float doorSceneReturnPose[5] = {};
+  float doorSceneClock = 0;
+  float doorSceneLook[2] = {};
+  float doorSceneLookInput[2] = {};
+  float doorSceneRecoil = 0;
+  float focalLength = 171;
+  float screenFade = 1;
+  uint8_t creatureShown = 0;
+  float shakeTimer = 9;
+  float shakeSign = 1;
+  float shakeAmplitude = 0;
+  float swayClock = 0;
+  // Telephone and voice
+  int32_t lastVoiceBlips = 0;
+  uint8_t onTheLine = 0;
+  std::vector<LineEcho> lineEchoQueue;  ///< at most 32
+  float ringTimeLeft = 0;
+  int32_t hallPhoneLoop = -1;           ///< LoopHandle, -1 none
+  float chairDragTimer = -1;
+  // Offers and the letter slot
+  int32_t offeredProp = -1;
+  uint8_t offerKeepsake = 0;
+  uint8_t offerReversed = 0;
+  float offerReactionTimer = 0;
+  float doorLightDipTimer = 0;
+  int32_t slotPropIndex = -1;
+  float slotPropTimer = -1;
+  float slotPropClock = 0;
+  int32_t slotPropSoundStage = 0;
+  float slotFlapAngle = 0;
+  int32_t slotFlapInstance = -1;
+  // Knocks and the light-out
+  float knockForce = 1;
+  float idleKnockTimer = 0;
+  int32_t knockStage = 0;
+  float knockSeqTimer = -1;
+  float knockCaptionTimer = 0;
+  uint8_t firstKnockDone = 0;
+  float lightOutClock = -1;
+  uint8_t lightWentOut = 0;
+  // Bedroom knock sequence
+  uint8_t bedroomKnockArmed = 0;
+  float bedroomKnockTimer = -1;
+  float bedroomReplyTimer = -1;
+  float bedroomWaitTimer = 0;
+  int32_t bedroomKnockCount = 0;
+  int32_t bedroomKnocksPlayed = 0;
+  uint8_t bedroomAnswered = 0;
+  // Break-in and chain
+  float breachTimer = -1;
+  float caughtTimer = -1;
+  float breachAftermath = 0;
+  float hiddenTime = 0;
+  float searchTarget[3] = {};
+  float divertTarget[3] = {};
+  float divertTimer = 0;
+  float noiseDistance = 0;
+  float revealTimer = 0;
+  uint8_t diverted = 0;
+  uint8_t hidingPlaceSearched = 0;
+  float previousHidingPlace[3] = {};
+  uint8_t previousHidingPlaceValid = 0;
+  uint8_t chainHeld = 0;
+  uint8_t braceFailed = 0;
+  float braceTimer = -1;
+  float noiseHeardAt = -99;
+  uint8_t breachFlags[4] = {};
+  // Endings
+  float trueEndingTimer = -1;
+  float endingCardTimer = -1;
+  int32_t endingVariant = 0;
+  // Peephole
+  uint8_t peepholeOn = 0;
+  float peepholeBlend = 0;
+  float peepholeReturnPose[5] = {};
+  float peepholeLookInput[2] = {};
+  float peepholeLook[2] = {};
+  float crossingTimer = -1;
+  // Interaction, clues and household
+  int32_t crosshairState = 0;
+  int32_t grabbedDoor = -1;
+  int32_t inspectedClue = -1;
+  float clueViewTimer = 0;
+  uint8_t bedsideRingPending = 0;
+  float tapeTimer = -1;
+  uint8_t tapeSecondRing = 0;
+  float teaWindow = 0;
+  float cupReplyTimer = -1;
+  float spoonTapWindow = -1;
+  uint8_t oneTapBack = 0;
+  int32_t rattleNight = -1;
+  float rattleTimer = -1;
+  int32_t rattleStage = 0;
+  float roomLightDipTimer = -1;
+  float roomLightSavedDimmer = 1;
+  float roomRingTimer = -1;
+  float tabReleaseTimer = 9;
+  uint8_t tabWasDown = 0;
+  // Player body
+  float feetHeight = 0;
+  float verticalSpeed = 0;
+  float eyeOffset = 1.6f;
+  float walkVelocity[2] = {};
+  float flickerAccumulator = 0;
+  std::vector<Light> pristineLights;
+  // Start-up results, set once
+  int32_t creatureInstance = -1;
+  int32_t staticMeshId = -1;
+};
+
+/// The three pointer icons' atlas slots: 0 dot, 1 open hand, 2 closing hand.
+struct HudIcons {
+  AtlasSlot slots[3] = {};
+};
+
+PlayerPose& Pose();
+GameClock& Clock();
+HudPrompt& Prompt();
+DirectorState& Director();
+HudIcons& Icons();
+
+/// Sets every field that a new game gives a value (continue differs only where noted by the
+/// caller: night, the tonight flags and the caption timer), and the input state's notes fields.
+void ResetDirectorForNewGame();
+
+/// The pose behind the title screen and the pose a new game starts from.
+inline constexpr PlayerPose cTitlePose{2.8f, 1.6f, 5.6f, 1.5707964f, 0.0f};
+inline constexpr PlayerPose cNewGamePose{5.075f, 1.6f, 15.37f, 3.3684855f, 0.0f};
+
+/// Draws the three 16 x 16 pointer icons (RGBA8, 1024 bytes each) from their patterns.
+void BuildPointerIcon(int icon, uint8_t out[16 * 16 * 4]);

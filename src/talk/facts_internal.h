@@ -1,8 +1,10 @@
-// Fact-store internals shared by the line picker and the save file; included only from src/talk.
+// Fact-store internals shared by the script loader, the line picker and the save file; included
+// only from src/talk.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 /// The fact map itself, for the save writer (which sorts the keys).
@@ -11,3 +13,6 @@ const std::unordered_map<std::string, std::string>& FactMapInternal();
 void MarkLineUsedInternal(uint32_t hash);
 /// Removes a hash from the used-line set.
 void ForgetLineUsedInternal(uint32_t hash);
+/// The C library's `atoi` reading (leading white space, optional sign, digits up to the first
+/// non-digit, 0 without digits), but saturated to the 32-bit range instead of undefined.
+int32_t AtoiSaturated(std::string_view text);

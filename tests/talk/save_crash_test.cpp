@@ -1,0 +1,83 @@
+// Crash safety of the save file: a child process saves over and over and is killed with SIGKILL
+// at random moments. After every kill the save must load, undamaged, as one whole generation.
+#include "talk/talk.h"
+
+#include "platform/platform.h"
+#include "talk_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using talktest::ScratchDir;
+
+namespace {
+
+constexpr int cFacts = 400;    // enough text that a write takes a while
+constexpr int cKills = 250;
+
+// One generation: every fact carries the generation number, so a torn file shows at once.
+void SetGeneration(int gen) {
+  SetFactInt("night", 1 + gen % 999);
+  SetFactInt("gen", gen);
+  for (int i = 0; i < cFacts; ++i) SetFact("fact." + std::to_string(i), "value of generation " + std::to_string(gen));
+}
+
+// Which generation the loaded facts hold, or -1 when they are not one whole generation.
+int LoadedGeneration() {
+  int gen = GetFactInt("gen", -1);
+  if (gen < 0 || GetFactInt("night", 0) != 1 + gen % 999) return -1;
+  std::string want = "value of generation " + std::to_string(gen);
+  for (int i = 0; i < cFacts; ++i) {
+    if (GetFact("fact." + std::to_string(i)) != want) return -1;
+  }
+  return gen;
+}
+
+TEST(SaveCrash, KilledWriterNeverLeavesADamagedOrLostSave) {
+  ScratchDir dir;
+  std::string save = dir / "save.ini";
+  plat::SetEnv("TALKSAVE", save.c_str());
+  plat::SetEnv("LOCALAPPDATA", dir.path.c_str());
+  ResetFactsToDefaults();
+  SetGeneration(0);
+  WriteSaveFile();
+
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delayUs(0, 4000);
+  int lastSeen = 0;
+  int advanced = 0;
+  for (int kill = 0; kill < cKills; ++kill) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Continue from the save on disk, as the game would after a restart.
+      LoadSaveFile();
+      for (int gen = GetFactInt("gen", 0) + 1;; ++gen) {
+        SetGeneration(gen);
+        WriteSaveFile();
+      }
+    }
+    plat::SleepMicros(delayUs(rng));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    uint64_t st = QuerySaveStatus();
+    ASSERT_EQ(st & (cSaveDamagedBit | cSaveFromBackupBit), 0u) << "kill " << kill;
+    ResetFactsToDefaults();
+    ASSERT_TRUE(LoadSaveFile()) << "kill " << kill;
+    int gen = LoadedGeneration();
+    ASSERT_GE(gen, lastSeen) << "kill " << kill << ": the save went back or is torn";
+    if (gen > lastSeen) ++advanced;
+    lastSeen = gen;
+  }
+  // The kills must really have landed while saves were going on.
+  EXPECT_GT(advanced, cKills / 4);
+  unsetenv("TALKSAVE");
+}
+
+}  // namespace

@@ -293,6 +293,7 @@ struct MatchResult {
   bool silence = false;              ///< empty or only spaces and tabs
   std::string normalisedText;        ///< words after synonyms, stemming and correction, one space apart
   std::string echoText;              ///< the player's words lower-cased for quoting back (≤ 44 chars), or empty
+  std::vector<int32_t> scores;       ///< score of each ranked intent, parallel to `intents`
 };
 
 /// Reads one clause against the lexicon. `pendingAsk` is the detail the visitor just asked for

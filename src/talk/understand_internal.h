@@ -25,4 +25,9 @@ inline bool IsIn(std::string_view word, const std::array<std::string_view, N>& t
 
 inline bool IsNegator(std::string_view word) { return IsIn(word, cNegators); }
 
+/// `ExpandSynonyms` against a given lexicon: the loader expands phrases with the synonyms it is
+/// building, before they become the loaded lexicon.
+void ExpandSynonymsIn(const Lexicon& lex, std::vector<std::string>& tokens,
+                      std::vector<int32_t>& clauseNums);
+
 }  // namespace talk_internal

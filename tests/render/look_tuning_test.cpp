@@ -1,0 +1,133 @@
+// Look tuning: the table's rows and defaults, and "debug.ini" read from a temporary per-user
+// folder (LOCALAPPDATA pointed at a fresh folder for each case).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+std::string MakeTempFolder() {
+  char tmpl[] = "/tmp/qm_look_XXXXXX";
+  const char* made = mkdtemp(tmpl);
+  return made ? made : "";
+}
+
+class DebugIni : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = plat::GetEnv("LOCALAPPDATA");
+    hadOld = old != nullptr;
+    if (old) oldValue = old;
+    base = MakeTempFolder();
+    ASSERT_FALSE(base.empty());
+    ASSERT_TRUE(plat::SetEnv("LOCALAPPDATA", base.c_str()));
+    table = MakeLookTweakTable(&look);
+  }
+  void TearDown() override {
+    if (hadOld) plat::SetEnv("LOCALAPPDATA", oldValue.c_str());
+  }
+  // Writes debug.ini into the game's per-user folder and loads it into `look`.
+  void Load(const std::string& text) {
+    const std::string folder = plat::JoinPath(base, "Quillmere");
+    ASSERT_TRUE(plat::CreateDir(folder));
+    ASSERT_TRUE(plat::WriteFileAtomic(plat::JoinPath(folder, "debug.ini"), text));
+    LoadTweaks(table.data(), cLookTweakCount, true);
+  }
+  bool hadOld = false;
+  std::string oldValue;
+  std::string base;
+  LookTuning look;
+  std::array<TweakRow, cLookTweakCount> table{};
+};
+
+TEST(LookTable, RowsKeysAndDefaults) {
+  LookTuning look;
+  const auto rows = MakeLookTweakTable(&look);
+  // Every row points at its own value, so no two rows share storage.
+  for (int i = 0; i < cLookTweakCount; ++i) {
+    for (int j = i + 1; j < cLookTweakCount; ++j) EXPECT_NE(rows[i].value, rows[j].value) << i << " " << j;
+  }
+  struct Row {
+    int index;
+    const char* group;
+    const char* name;
+    float def, min, max;
+  };
+  const Row spot[] = {
+      {0, "PSX geometry", "Texture warp", 0, 0, 1},
+      {1, "PSX geometry", "Vertex snap 1/px", 64, 1, 16},  // default above its own maximum
+      {3, "PSX pixel", "15-bit colour", 0, 0, 1},
+      {7, "Film light", "Diffusion", 0.084f, 0, 1},
+      {15, "Tone map", "Exposure", 7.55f, 0.5f, 15},
+      {21, "Grade", "Temperature", -0.88f, -3, 3},
+      {25, "Grain", "Grain size", 0.55f, 0.5f, 4},
+      {27, "Menu", "Title shake", 1.0f, 0, 3},
+  };
+  for (const Row& r : spot) {
+    EXPECT_STREQ(rows[r.index].group, r.group);
+    EXPECT_STREQ(rows[r.index].name, r.name);
+    EXPECT_EQ(*rows[r.index].value, r.def) << r.name;
+    EXPECT_EQ(rows[r.index].min, r.min) << r.name;
+    EXPECT_EQ(rows[r.index].max, r.max) << r.name;
+  }
+}
+
+TEST_F(DebugIni, MissingFileKeepsEveryDefault) {
+  LoadTweaks(table.data(), cLookTweakCount, true);
+  const LookTuning defaults;
+  EXPECT_EQ(std::memcmp(&look, &defaults, sizeof(look)), 0);
+  EXPECT_EQ(look.textureWarp, 0.0f);
+  EXPECT_EQ(look.dither, 0.0f);
+  EXPECT_EQ(look.colour15, 0.0f);
+  EXPECT_EQ(look.lightSteps, 0.0f);
+}
+
+TEST_F(DebugIni, LinesSetClampAndIgnore) {
+  struct Case {
+    const char* text;
+    float LookTuning::*field;
+    float want;
+  };
+  const Case cases[] = {
+      {"Tone map|Exposure=99\n", &LookTuning::exposure, 15.0f},
+      {"Tone map|Exposure=-1\n", &LookTuning::exposure, 0.5f},
+      {"Tone map|Exposure=3.5\r\n", &LookTuning::exposure, 3.5f},           // CR LF file
+      {"Tone map|Exposure=  2e0\n", &LookTuning::exposure, 2.0f},           // leading spaces
+      {"PSX geometry|Vertex snap 1/px=64\n", &LookTuning::vertexSnap, 16.0f},  // clamped although default
+      {"Tone map|Exposure =3\n", &LookTuning::exposure, 7.55f},             // space is part of the key
+      {"Tone map|Exposure=1=2\n", &LookTuning::exposure, 7.55f},            // split at the last "="
+      {"tone map|exposure=3\n", &LookTuning::exposure, 7.55f},              // case-sensitive
+      {"Tone map|Exposure\n", &LookTuning::exposure, 7.55f},                // no "="
+      {"Tone map|Exposure=abc\n", &LookTuning::exposure, 0.5f},             // no number: 0, clamped
+      {"Tone map|Exposure=nan\n", &LookTuning::exposure, 0.5f},             // never NaN
+      {"Tone map|Exposure=2\nTone map|Exposure=4\n", &LookTuning::exposure, 4.0f},  // later wins
+      {"Grade|Temperature=-2.5", &LookTuning::temperature, -2.5f},          // last line without end
+  };
+  for (const Case& c : cases) {
+    look = LookTuning{};
+    Load(c.text);
+    EXPECT_EQ(look.*(c.field), c.want) << c.text;
+  }
+}
+
+TEST_F(DebugIni, LongLineIsReadInPieces) {
+  // 199 bytes of filler end the first piece; the rest of the line is a line of its own.
+  const std::string text = std::string(199, 'x') + "Tone map|Exposure=4\n";
+  Load(text);
+  EXPECT_EQ(look.exposure, 4.0f);
+}
+
+TEST_F(DebugIni, ReadFlagOffLeavesValues) {
+  const std::string folder = plat::JoinPath(base, "Quillmere");
+  ASSERT_TRUE(plat::CreateDir(folder));
+  ASSERT_TRUE(plat::WriteFileAtomic(plat::JoinPath(folder, "debug.ini"), "Tone map|Exposure=4\n"));
+  LoadTweaks(table.data(), cLookTweakCount, false);
+  EXPECT_EQ(look.exposure, 7.55f);
+}
+
+}  // namespace

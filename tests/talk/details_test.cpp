@@ -130,16 +130,24 @@ TEST_F(DetailsTest, Table) {
   }
 }
 
-TEST_F(DetailsTest, LookAroundNeverLeavesTheTokens) {
-  // Every rule looks one to four tokens behind or ahead; clauses made only of trigger words at
-  // the edges must read safely.
-  for (const char* clause : {"my", "name", "the", "call", "im", "i", "this", "work", "no", "dont",
-                             "wife", "8", "my name", "work in", "work at", "12 years", "the name",
-                             "a wife", "i am", "this is", "aged", "years 12", "12"}) {
-    for (const char* ask : {"", "name", "age", "job"}) {
-      MatchResult r = MatchIntents(clause, ask);
-      EXPECT_LE(r.details.size(), 3u) << clause;
-    }
+TEST_F(DetailsTest, RulesAtTheEdgesOfTheClause) {
+  // Every rule looks up to four tokens behind or ahead; trigger words at the first or last
+  // position must read as "nothing there" (the age rule's look-behind at the first token, the
+  // job rule's look-ahead at the last).
+  const Case cases[] = {
+      {"my", "", ""},           {"name", "", ""},         {"the", "", ""},
+      {"call", "", ""},         {"im", "name", ""},       {"i am", "name", ""},
+      {"this is", "", ""},      {"work", "", ""},         {"work in", "", ""},
+      {"work at", "", ""},      {"no", "", ""},           {"dont", "", ""},
+      {"the name", "", ""},     {"my name", "", ""},      {"wife", "", ""},
+      {"a wife", "", "fam.wife=yes"},                     {"8", "", ""},
+      {"8", "age", "age=8"},    {"aged", "age", ""},      {"12 years", "", ""},
+      {"years 12", "", ""},     {"im a", "job", ""},      {"as", "job", ""},
+      {"been 3", "", ""},       {"my wife", "", "fam.wife=yes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clause) + " / ask " + c.ask);
+    EXPECT_EQ(Details(MatchIntents(c.clause, c.ask)), c.details);
   }
 }
 

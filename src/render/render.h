@@ -549,3 +549,301 @@ void MakeOverlayQuad(float x0, float y0, float x1, float y1, uint16_t atlasX, ui
 // ============================================================================================
 // [SECTION] GPU side: device, resources, pipelines, frame rendering, probe lighting
 // ============================================================================================
+
+// Library qm_render: the WebGPU device and window surface, the renderer's GPU objects and
+// pipelines, and the frame. Main thread only; every WebGPU callback runs inside a call made here
+// (spontaneously) or inside the wgpuInstanceProcessEvents calls this code makes.
+
+#include "render/webgpu.h"
+
+struct Model;
+
+// ---- Device bring-up ------------------------------------------------------------------------
+
+/// The one WebGPU instance, adapter, device, queue and window surface of the run.
+struct GpuContext {
+  WGPUInstance instance = nullptr;  // null when creation failed
+  WGPUAdapter adapter = nullptr;
+  WGPUDevice device = nullptr;      // set once the device request succeeded
+  WGPUQueue queue = nullptr;
+  WGPUSurface surface = nullptr;    // null when brought up without a window (offscreen)
+  WGPUTextureFormat surfaceFormat = WGPUTextureFormat_BGRA8Unorm;
+  uint8_t timestampsAvailable = 0;  // 1 when TimestampQuery was offered and required
+  void (*readyCallback)() = nullptr;  // the device-ready initialisation
+  int32_t reportedErrors = 0;       // uncaptured GPU errors seen so far
+  uint8_t requestFailed = 0;        // 1 once the adapter or device request failed (no device will come)
+  uint8_t deviceLost = 0;           // 1 once the device was lost other than by ShutdownGpu
+  WGPUBackendType backend = WGPUBackendType_Undefined;  // of the adapter taken
+  WGPUAdapterType adapterType = WGPUAdapterType_Unknown;
+  char adapterName[128] = {};       // the adapter's device name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
+};
+/// The context; fields are null until InitGpu has made them.
+const GpuContext& GetGpuContext();
+
+/// Brings the GPU up: instance, the surface of the X11 window (`nativeDisplay` a Display*,
+/// `nativeWindow` its XID; null display: no surface, for offscreen use), an adapter of the
+/// platform's back end, the device and queue. `onReady` runs inside the device callback, before
+/// InitGpu returns. Pumps at most 20,000 × 500 µs; failures are logged and leave the device null.
+void InitGpu(void* nativeDisplay, uint64_t nativeWindow, void (*onReady)());
+/// Destroys the device (no "GPU device lost" line) and releases the context; safe without InitGpu.
+void ShutdownGpu();
+/// Configures the surface: chosen format, RenderAttachment (+ CopySrc when `copySource`),
+/// width × height pixels, opaque, Fifo. Nothing without a surface.
+void ConfigureSurface(uint32_t width, uint32_t height, bool copySource);
+/// A string view of `text` ({null, 0} for null).
+WGPUStringView MakeStringView(const char* text);
+/// The whole file, read in binary mode; empty when it cannot be opened.
+std::string ReadTextFile(const char* path);
+/// A WGSL shader module from `source`, labelled `label`. Compile errors arrive as "gpu: " lines.
+WGPUShaderModule CreateWgslModule(std::string_view source, const char* label);
+/// A buffer of `size` bytes rounded up to a multiple of 16, not mapped at creation.
+WGPUBuffer CreateLabelledBuffer(uint64_t size, WGPUBufferUsage usage, const char* label);
+/// True while the device works: not lost and no storm of uncaptured errors (more than
+/// cGpuErrorStorm). RenderFrame returns false once this is false.
+bool IsGpuHealthy();
+/// Uncaptured errors after which the device counts as unusable (the ones logged are the first 40).
+inline constexpr int32_t cGpuErrorStorm = 40;
+
+// ---- Render resources and pipelines ---------------------------------------------------------
+
+/// The off-screen target the scene is drawn into: three times the 426 × 240 canvas.
+inline constexpr uint32_t cTargetWidth = 1278, cTargetHeight = 720;
+/// The atlas texture's side, texels.
+inline constexpr uint32_t cAtlasTextureSize = 4096;
+/// Instance records "instances" holds at start.
+inline constexpr uint64_t cInstanceStartCapacity = 4096;
+/// Overlay vertices "overlay" holds; the overlay emitter never goes past it.
+inline constexpr uint32_t cOverlayCapacity = 65536;
+/// Timestamp queries of the frame: 0/4 scene pass, 5/1 film pass, 2/3 the probe update.
+inline constexpr uint32_t cTimestampQueries = 6;
+
+/// The renderer's GPU objects, created once by CreateRendererObjects.
+struct RendererObjects {
+  WGPUTexture atlas = nullptr;        // "vram", 4096², RGBA8Unorm
+  WGPUTexture target = nullptr;       // "psx fb", 1278 × 720, RGBA8Unorm
+  WGPUTexture depth = nullptr;        // "psx depth", Depth32Float
+  WGPUTextureView atlasView = nullptr, targetView = nullptr, depthView = nullptr;
+  WGPUBuffer globals = nullptr;       // FrameGlobals
+  WGPUBuffer lightsView = nullptr;    // LightBlock, camera space
+  WGPUBuffer lightsWorld = nullptr;   // LightBlock, world space
+  WGPUBuffer film = nullptr;          // FilmParams
+  WGPUBuffer instances = nullptr;     // GpuInstance × instanceCapacity (replaced when it grows)
+  uint64_t instanceCapacity = 0;      // records
+  WGPUBuffer overlay = nullptr;       // OverlayVertex × cOverlayCapacity
+  WGPUSampler filmSampler = nullptr;
+  WGPUBindGroupLayout sceneGroupLayout = nullptr, filmGroupLayout = nullptr;
+  WGPUPipelineLayout scenePipelineLayout = nullptr, filmPipelineLayout = nullptr;
+  WGPUShaderModule psxModule = nullptr, filmModule = nullptr;
+  WGPURenderPipeline scenePipeline = nullptr, overlayPipeline = nullptr, skyPipeline = nullptr,
+                     outputPipeline = nullptr;
+  WGPUBindGroup filmGroup = nullptr;
+  WGPUQuerySet timestamps = nullptr;  // only with timestamp support
+  WGPUBuffer timestampResolve = nullptr, timestampRead = nullptr;  // "ts resolve", "ts read"
+  WGPUBindGroup emptyProbeGroup = nullptr;  // bound at group 1 until the probe lighting has its own
+  WGPUBuffer emptyProbeFrame = nullptr;     // its frame uniform: the sky of the hour, no probes
+};
+/// The objects (null before CreateRendererObjects).
+const RendererObjects& GetRendererObjects();
+
+/// The renderer block of the device-ready initialisation: starts the probe lighting, creates
+/// every object above from the shaders in "shaders/" (relative to the current folder). Each
+/// failure is the fatal report: "rt::init failed (shaders/rt_*.wgsl)", "missing shaders/psx.wgsl
+/// or shaders/sky.wgsl", "missing shaders/film.wgsl", "pipeline failed".
+void CreateRendererObjects();
+/// One render pipeline (triangle list, CCW front, one colour target without blending, no MSAA).
+/// `vertexBuffer` may be null (count 0). With `depth`: Depth32Float with the compare function and
+/// write flag. No pipeline from the device is the fatal report "pipeline failed".
+WGPURenderPipeline CreatePipeline(WGPUShaderModule module, WGPUPipelineLayout layout,
+                                  const char* vertexEntry, const char* fragmentEntry,
+                                  const WGPUVertexBufferLayout* vertexBuffer, uint32_t vertexBufferCount,
+                                  bool depth, WGPUCompareFunction depthCompare, bool depthWrite,
+                                  WGPUCullMode cull, WGPUTextureFormat colourFormat);
+/// Writes the whole atlas image (4096² RGBA texels, rows of 16,384 bytes) into "vram". Start-up.
+void WriteAtlasTexture(const uint8_t* rgba);
+
+// ---- Frame rendering ------------------------------------------------------------------------
+
+/// What the frame renderer reads of the rest of the game. The frame director keeps it current
+/// before each RenderFrame (the pose is its PlayerPose; RenderFrame writes the override into it).
+struct RenderView {
+  float x = 0, eyeY = 1.6f, z = 0;   // camera, m
+  float yaw = 0, pitch = 0;          // rad
+  float focalLength = 171;           // director's focal length
+  float peepholeBlend = 0;           // 0..1
+  float trueEndingTimer = -1;        // s, −1 idle
+  float tapeTimer = -1;              // s, −1 idle
+  bool tapeSecondRing = false;
+  float screenFade = 1;              // 1 normal, 0 black
+  float hour = 20.5f;                // GameClock hour, [0, 24)
+  int64_t visitorInstance = -1;      // the visitor's instance index, −1 none
+  const Model* visitorModel = nullptr;  // the visitor's model as published this frame
+  bool creatureShown = false;
+  int64_t slotFlapInstance = -1;     // the letter-slot flap's instance, −1 none
+  float sceneLevel = 1;              // MenuSceneLevel()
+  bool gameMenuOpen = false;         // IsGameMenuOpen()
+  int32_t brightness = 0;            // the brightness setting
+};
+/// The view record the frame director fills. Main thread.
+RenderView& GetRenderView();
+
+/// Calls the frame renderer makes into other subsystems; a null entry is skipped (no overlay,
+/// no proxy update, the configured size stays what the view last had).
+struct RenderHooks {
+  /// Empties `overlay` and fills it with this frame's 2D overlay (six vertices a quad, ≤ 65,536).
+  void (*composeHud)(std::vector<OverlayVertex>& overlay) = nullptr;
+  /// The window's size in pixels now.
+  void (*windowPixelSize)(int32_t* width, int32_t* height) = nullptr;
+  /// Called when the renderer configured the surface for a new size (the shell's WindowSize).
+  void (*windowSizeChanged)(int32_t width, int32_t height) = nullptr;
+  /// The visitor's posed proxy-mesh positions (x, y, z per vertex) for the probe lighting.
+  void (*creatureProxyPositions)(std::vector<float>& positions) = nullptr;
+};
+/// Installs the hooks (a copy is kept). Main thread.
+void SetRenderHooks(const RenderHooks& hooks);
+
+/// The probe-scene mesh ids registered at start-up: one per model that takes part, and the merged
+/// static mesh that every frame places first. Called once by the device-ready initialisation.
+void SetProbeMeshes(const std::map<const Model*, uint32_t>& meshIds, uint32_t staticMeshId);
+
+/// The frame's timing counters the performance line reads; the frame director sets
+/// frameStartCounter at the start of each frame and clears the sums when it logs.
+struct RenderCounters {
+  int64_t frameStartCounter = 0;  // plat::PerfCounter() at frame start
+  double cpuTimeSum = 0;          // s, frame start to submit minus the acquire wait
+  int32_t cpuSampleCount = 0;
+  double gpuTimeSum = 0;          // ms, from the timestamp read-back
+  int32_t gpuSampleCount = 0;
+  uint32_t drawCount = 0;         // instances drawn by the last frame
+  int32_t configuredWidth = 0, configuredHeight = 0;  // surface size last configured
+};
+/// The counters. Main thread.
+RenderCounters& GetRenderCounters();
+
+/// Where the 426 × 240 canvas lands in a window, and the film pass's scissor (window pixels).
+struct Letterbox {
+  float x0 = 0, y0 = 0, scale = 1;  // image offset and window pixels per canvas pixel
+  uint32_t scissorX = 0, scissorY = 0, scissorW = 0, scissorH = 0;
+};
+/// Landscape (height ≤ width) centres the whole canvas; portrait shows canvas columns 53..373,
+/// 10 % down the window while the true-ending timer (s) is below 6.9, then centred.
+Letterbox ComputeLetterbox(int32_t width, int32_t height, float trueEndingTimer);
+/// The culling test of one bounding sphere (centre m, radius m) against a camera at `eye` looking
+/// along the unit vector `forward`: false when it lies wholly behind or too far to the side;
+/// `depth` gets the centre's distance along `forward`.
+bool IsSphereVisible(const float centre[3], float radius, const float eye[3], const float forward[3], float* depth);
+
+/// Draws one frame (frame time in s): uploads new geometry, culls and sorts the instances, packs
+/// the uniforms, runs the probe update, draws sky, scene and overlay into the 1278 × 720 target
+/// and scales it into the window, presents. The camera override (m, rad) is written into the view
+/// after the uniforms. Without a surface (offscreen bring-up) only the target is drawn. False when
+/// the device is lost or flooded with errors (the game cannot see); a window image that cannot be
+/// acquired skips the drawing and still returns true.
+bool RenderFrame(float frameTime, bool cameraOverride, float overrideX, float overrideY, float overrideZ,
+                 float overrideYaw, float overridePitch);
+
+// ---- Probe lighting, GPU side (namespace rt) ------------------------------------------------
+
+namespace rt {
+
+/// Starts the probe lighting: reads `shaderFolder` + "rt_common.wgsl" and "rt_probes.wgsl",
+/// creates the render and compute layouts, the probe-update pipeline and "rt frame". False
+/// (with "[rt] shaders not found in %s" on standard error) when a source is missing or empty.
+bool init(WGPUDevice device, WGPUQueue queue, const char* shaderFolder, uint32_t renderGroupIndex);
+/// The bind-group layout of the renderer's probe group (its pipelines' group 1). Null before init.
+WGPUBindGroupLayout GetProbeRenderLayout();
+/// The common probe source for the renderer's module: RT_GROUP → the render group index,
+/// RT_PROBE_ACCESS → "read".
+std::string ProbeShaderForRenderer();
+/// The probe update writes its pass's begin and end times at `firstIndex` and `firstIndex` + 1.
+void SetProbeTimestampQuery(WGPUQuerySet querySet, uint32_t firstIndex);
+/// The renderer's probe group; null until the probe update has made it.
+WGPUBindGroup GetProbeRenderBindGroup();
+/// The per-frame probe update: records its compute pass into `encoder` before the render passes.
+void UpdateProbeLighting(WGPUCommandEncoder encoder, std::span<const RtMeshInstance> placements,
+                         std::span<const ProbeLight> lights, float hour, const SkyParams& sky);
+/// New positions (x, y, z per vertex) for a registered mesh (the visitor's proxy, every frame).
+void UpdateProbeMesh(uint32_t meshId, const float* positions);
+/// A copy of the probe statistics (zero before the first update).
+ProbeStats GetProbeStats();
+
+}  // namespace rt
+
+// ============================================================================================
+// [SECTION] Probe lighting on the GPU
+// ============================================================================================
+// The probe lighting's module state (scene store, probe grid, GPU buffers and bind groups) lives
+// in probe_gpu.cpp. Start-up order: rt::init, GetProbeRenderLayout and ProbeShaderForRenderer for
+// the renderer's pipelines, SetProbeTimestampQuery, then RegisterProbeScene (or AddTexels /
+// AddProbeMesh / AddStaticGeometry, CreateProbeBuffers and SetProbeGridBox one by one); then
+// once a frame UpdateProbeMesh for the visitor's proxy and UpdateProbeLighting into the frame's
+// encoder before its render passes. Main thread only. rt::init, GetProbeRenderLayout,
+// ProbeShaderForRenderer, SetProbeTimestampQuery, GetProbeRenderBindGroup, UpdateProbeLighting,
+// UpdateProbeMesh and GetProbeStats are declared in the section above.
+
+struct Instance;
+
+namespace rt {
+
+/// Registers a texture of width × height RGBA8 texels (red in the low byte) with the probe scene;
+/// its texture id. Start-up only.
+uint32_t AddTexels(const uint32_t* texels, uint32_t width, uint32_t height);
+/// Registers one mesh built from `count` sub-meshes (BVH, triangles, shades); its mesh id.
+uint32_t AddProbeMesh(const ProbeSubmesh* submeshes, int32_t count);
+/// Merges the never-moving placements into one world-space mesh; its mesh id, which every
+/// frame's placement list holds first (identity rotation, zero translation, flags 0).
+uint32_t AddStaticGeometry(std::span<const RtMeshInstance> placements);
+/// Creates "rt nodes", "rt tris", "rt shade", "rt inst", "rt lights" and "rt texels" for the
+/// registered scene and uploads its arrays. Call once after the last registration; needs rt::init.
+void CreateProbeBuffers();
+/// Sets the probe grid's world box (m); the next update lays the grid out anew and zeroes "rt probes".
+void SetProbeGridBox(const float min[3], const float max[3]);
+/// A probe group over `layout` with `frameBuffer` at binding 0 and the scene buffers at 1..7.
+/// The caller owns (releases) the group.
+WGPUBindGroup CreateProbeBindGroup(WGPUBindGroupLayout layout, WGPUBuffer frameBuffer);
+/// The whole file at `path`, read in binary mode; empty when it cannot be opened.
+std::string ReadFileStream(const std::string& path);
+
+/// What RegisterProbeScene made of the start-up scene.
+struct ProbeSceneRegistration {
+  std::map<const Model*, uint32_t> meshIds;  // every model that takes part, and its mesh id
+  uint32_t staticMeshId = 0;                 // the merged static mesh
+  size_t meshCount = 0;                      // models that received a mesh id
+  size_t staticPlacementCount = 0;           // placements merged into the static mesh
+};
+
+/// The whole start-up registration: every model of `models` in name order ("tall_man" through
+/// the visitor's proxy: `proxyPositions` x, y, z per vertex and `proxyIndices`), the static
+/// placements of `instances` (skipping deleted, movable, matrix-rotated and emissive ones, the
+/// slot flap and the visitor, −1 for none), then CreateProbeBuffers and the flat's grid box.
+/// `atlas` is the 4096 × 4096 RGBA atlas image. The mesh ids are also kept for ProbeMeshId.
+ProbeSceneRegistration RegisterProbeScene(const std::map<std::string, Model, std::less<>>& models,
+                                          const Instance* instances, size_t instanceCount,
+                                          const uint8_t* atlas, int64_t slotFlapInstance,
+                                          int64_t creatureInstance, std::span<const float> proxyPositions,
+                                          std::span<const uint32_t> proxyIndices);
+/// The probe mesh id of a model registered by RegisterProbeScene; −1 when it takes no part.
+int64_t ProbeMeshId(const Model* model);
+
+/// The probe lighting's GPU objects and capacities, for the renderer's diagnostics and tests.
+struct ProbeGpuState {
+  bool started = false;               // rt::init succeeded
+  WGPUBuffer frame = nullptr;         // "rt frame"
+  WGPUBuffer frameProbe = nullptr;    // "rt frame probe" (from the first update)
+  WGPUBuffer nodes = nullptr, tris = nullptr, shade = nullptr, inst = nullptr, lights = nullptr,
+             probes = nullptr, texels = nullptr;
+  uint64_t instanceCapacity = 0;      // RtInstance records "rt inst" holds
+  uint64_t nodeCapacity = 0;          // BvhNode records "rt nodes" holds
+  WGPUBindGroup renderGroup = nullptr, computeGroup = nullptr;
+};
+/// A snapshot of the GPU objects (handles stay owned by the probe lighting).
+ProbeGpuState GetProbeGpuState();
+/// The probe scene store (read-only view).
+const RtScene& GetProbeScene();
+/// The probe grid as the last update left it.
+const ProbeGrid& GetProbeGrid();
+/// Releases every GPU object of the probe lighting and forgets the scene, grid and mesh ids, so
+/// that rt::init can start afresh. Safe after a failed rt::init or none. The game never calls it
+/// (its objects live until the device goes); tests do.
+void ShutdownProbeLighting();
+
+}  // namespace rt

@@ -1,0 +1,364 @@
+// GPU side of the renderer on a real device (lavapipe, software Vulkan): bring-up, the shader
+// modules and pipelines, the fatal reports of missing shaders, a drawn frame read back, instance
+// buffer growth and the stop after an error storm. Offscreen: no window, no surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "world/world.h"
+
+namespace {
+
+const char* const cShaderFiles[] = {"psx.wgsl", "sky.wgsl", "film.wgsl", "rt_common.wgsl", "rt_probes.wgsl"};
+
+// A fresh folder with the built shaders, made the current directory (the renderer reads
+// "shaders/" and writes "quillmere.log" relative to it). `skip` is left out, `blank` left empty.
+std::string MakeRunFolder(const char* skip = nullptr, const char* blank = nullptr) {
+  // A death test's child runs the test body again: it takes the folder its parent made.
+  if (const char* inherited = plat::GetEnv("QM_GPU_TEST_FOLDER")) {
+    EXPECT_TRUE(plat::SetCurrentDir(inherited));
+    return inherited;
+  }
+  char pattern[] = "/tmp/qm_gpu_test_XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  EXPECT_NE(dir, nullptr);
+  std::string folder = dir ? dir : "/tmp";
+  plat::CreateDir(plat::JoinPath(folder, "shaders"));
+  for (const char* name : cShaderFiles) {
+    if (skip && std::string(name) == skip) continue;
+    std::string to = plat::JoinPath(plat::JoinPath(folder, "shaders"), name);
+    if (blank && std::string(name) == blank) {
+      plat::WriteFileAtomic(to, "");
+      continue;
+    }
+    EXPECT_TRUE(plat::CopyFileOver(std::string(QM_RUNTIME_DIR) + "/shaders/" + name, to)) << name;
+  }
+  EXPECT_TRUE(plat::SetCurrentDir(folder));
+  return folder;
+}
+
+std::string ReadLog() {
+  std::string text;
+  plat::ReadWholeFile(cLogFileName, &text);
+  return text;
+}
+
+int CountLines(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, prefix.size(), prefix) == 0) ++n;
+    start = end + 1;
+  }
+  return n;
+}
+
+int gReadyCalls = 0;
+void OnReadyCreateObjects() {
+  ++gReadyCalls;
+  CreateRendererObjects();
+}
+
+// Pumps events until `done` or about five seconds have passed.
+void PumpUntil(const bool& done) {
+  for (int i = 0; i < 5000 && !done; ++i) {
+    wgpuInstanceProcessEvents(GetGpuContext().instance);
+    plat::SleepMicros(1000);
+  }
+}
+
+void WaitForQueue() {
+  bool done = false;
+  WGPUQueueWorkDoneCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowProcessEvents;
+  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
+  info.userdata1 = &done;
+  wgpuQueueOnSubmittedWorkDone(GetGpuContext().queue, info);
+  PumpUntil(done);
+}
+
+// The off-screen colour target as RGBA8 rows of cTargetWidth pixels.
+std::vector<uint8_t> ReadTarget() {
+  const GpuContext& gpu = GetGpuContext();
+  const uint32_t rowBytes = 5120;  // 1278 × 4 rounded up to 256
+  WGPUBuffer read = CreateLabelledBuffer(uint64_t{rowBytes} * cTargetHeight,
+                                         WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, "test read");
+  WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
+  WGPUTexelCopyTextureInfo src{};
+  src.texture = GetRendererObjects().target;
+  src.aspect = WGPUTextureAspect_All;
+  WGPUTexelCopyBufferInfo dst{};
+  dst.buffer = read;
+  dst.layout.bytesPerRow = rowBytes;
+  dst.layout.rowsPerImage = cTargetHeight;
+  WGPUExtent3D size{cTargetWidth, cTargetHeight, 1};
+  wgpuCommandEncoderCopyTextureToBuffer(enc, &src, &dst, &size);
+  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
+  wgpuQueueSubmit(gpu.queue, 1, &cmd);
+  wgpuCommandBufferRelease(cmd);
+  wgpuCommandEncoderRelease(enc);
+  bool mapped = false;
+  WGPUBufferMapCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowProcessEvents;
+  info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
+  info.userdata1 = &mapped;
+  wgpuBufferMapAsync(read, WGPUMapMode_Read, 0, size_t{rowBytes} * cTargetHeight, info);
+  PumpUntil(mapped);
+  std::vector<uint8_t> pixels(size_t{cTargetWidth} * cTargetHeight * 4);
+  const uint8_t* p = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(read, 0, size_t{rowBytes} * cTargetHeight));
+  EXPECT_NE(p, nullptr);
+  if (p) {
+    for (uint32_t y = 0; y < cTargetHeight; ++y)
+      std::copy(p + size_t{y} * rowBytes, p + size_t{y} * rowBytes + cTargetWidth * 4, pixels.data() + size_t{y} * cTargetWidth * 4);
+  }
+  wgpuBufferUnmap(read);
+  wgpuBufferRelease(read);
+  return pixels;
+}
+
+uint32_t Brightness(const std::vector<uint8_t>& px, uint32_t x, uint32_t y) {
+  const uint8_t* p = &px[(size_t{y} * cTargetWidth + x) * 4];
+  return uint32_t{p[0]} + p[1] + p[2];
+}
+
+// A 4 × 4 m quad facing the camera (normal −z) at z = 3, textured from a white atlas corner.
+Model& MakeQuadModel() {
+  Model& m = GetModelCache()["gpu_test_quad"];
+  m = Model{};
+  Submesh sub;
+  const float c[4][2] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+  for (const auto& xy : c) {
+    ModelVertex v{xy[0], xy[1], 0, 0, 0, 0, 0, -1};
+    sub.vertices.push_back(v);
+  }
+  sub.indices = {0, 2, 1, 0, 3, 2, 0, 1, 2, 0, 2, 3};  // both windings: visible from either side
+  sub.slot = MakeAtlasSlot(0, 0, 8, 8);
+  m.submeshes.push_back(sub);
+  m.minX = -2, m.minY = -2, m.minZ = 0, m.maxX = 2, m.maxY = 2, m.maxZ = 0;
+  return m;
+}
+
+class GpuDevice : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new std::string(MakeRunFolder());
+    InitGpu(nullptr, 0, OnReadyCreateObjects);
+    if (GetGpuContext().device) {
+      std::vector<uint8_t> atlas(size_t{cAtlasTextureSize} * cAtlasTextureSize * 4, 0);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          for (int k = 0; k < 4; ++k) atlas[(size_t(y) * cAtlasTextureSize + x) * 4 + k] = 255;
+      WriteAtlasTexture(atlas.data());
+      WaitForQueue();
+    }
+  }
+  void SetUp() override {
+    ASSERT_NE(GetGpuContext().device, nullptr) << "no device: is VK_DRIVER_FILES set (env.sh)?";
+    plat::SetCurrentDir(*folder_);
+  }
+  static std::string* folder_;
+};
+std::string* GpuDevice::folder_ = nullptr;
+
+TEST_F(GpuDevice, ComesUpOnLavapipeThroughVulkan) {
+  const GpuContext& gpu = GetGpuContext();
+  EXPECT_EQ(gReadyCalls, 1) << "the device-ready callback runs once, inside InitGpu";
+  EXPECT_EQ(gpu.backend, WGPUBackendType_Vulkan);
+  EXPECT_EQ(gpu.adapterType, WGPUAdapterType_CPU);
+  EXPECT_NE(std::string(gpu.adapterName).find("llvmpipe"), std::string::npos) << gpu.adapterName;
+  EXPECT_NE(gpu.queue, nullptr);
+  EXPECT_EQ(gpu.requestFailed, 0);
+  EXPECT_EQ(gpu.timestampsAvailable, 1) << "lavapipe offers timestamp queries";
+}
+
+TEST_F(GpuDevice, EveryModuleCompilesAndEveryPipelineExists) {
+  const RendererObjects& obj = GetRendererObjects();
+  for (WGPUShaderModule module : {obj.psxModule, obj.filmModule}) {
+    ASSERT_NE(module, nullptr);
+    struct Result {
+      bool done = false;
+      std::string errors;
+    } result;
+    WGPUCompilationInfoCallbackInfo info{};
+    info.mode = WGPUCallbackMode_AllowProcessEvents;
+    info.callback = [](WGPUCompilationInfoRequestStatus, const WGPUCompilationInfo* ci, void* user, void*) {
+      auto* r = static_cast<Result*>(user);
+      for (size_t i = 0; ci && i < ci->messageCount; ++i) {
+        if (ci->messages[i].type == WGPUCompilationMessageType_Error)
+          r->errors += std::string(ci->messages[i].message.data, ci->messages[i].message.length) + "\n";
+      }
+      r->done = true;
+    };
+    info.userdata1 = &result;
+    wgpuShaderModuleGetCompilationInfo(module, info);
+    PumpUntil(result.done);
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.errors, "");
+  }
+  EXPECT_NE(obj.scenePipeline, nullptr);
+  EXPECT_NE(obj.overlayPipeline, nullptr);
+  EXPECT_NE(obj.skyPipeline, nullptr);
+  EXPECT_NE(obj.outputPipeline, nullptr);
+  EXPECT_NE(obj.filmGroup, nullptr);
+  EXPECT_NE(obj.emptyProbeGroup, nullptr);
+  EXPECT_NE(rt::GetProbeRenderLayout(), nullptr);
+  EXPECT_EQ(obj.instanceCapacity, cInstanceStartCapacity);
+  EXPECT_EQ(wgpuBufferGetSize(obj.instances), cInstanceStartCapacity * 80);
+  EXPECT_EQ(wgpuBufferGetSize(obj.overlay), uint64_t{cOverlayCapacity} * 28);
+  EXPECT_NE(obj.timestamps, nullptr);
+  EXPECT_EQ(wgpuBufferGetSize(obj.timestampRead), 256u);
+  WaitForQueue();
+  // The probe-update module ("rt_probes") and every pipeline report through the error callback.
+  EXPECT_EQ(GetGpuContext().reportedErrors, 0);
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
+TEST_F(GpuDevice, AFrameOfSimpleGeometryIsNotBlackAndFollowsTheHour) {
+  Model& quad = MakeQuadModel();
+  Instance inst;
+  inst.model = &quad;
+  inst.x = 0, inst.y = 1.6f, inst.z = 3.0f;
+  int64_t index = AppendInstance(inst);
+  Light lamp;
+  lamp.position = Vec3{0, 1.6f, 1.0f};
+  lamp.range = 8;
+  lamp.colour = Vec3{1, 0.9f, 0.8f};
+  lamp.intensity = 3;
+  lamp.dimmer = 1;
+  LightList().push_back(lamp);
+
+  RenderView& view = GetRenderView();
+  view = RenderView{};
+  view.x = 0, view.eyeY = 1.6f, view.z = 0, view.yaw = 0, view.pitch = 0;
+  view.hour = 12.0f;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  EXPECT_GE(quad.firstVertex, 0) << "the model was uploaded";
+  EXPECT_EQ(GetRenderCounters().drawCount, 1u);
+  std::vector<uint8_t> noon = ReadTarget();
+  const uint32_t cx = cTargetWidth / 2, cy = cTargetHeight / 2;
+  EXPECT_GT(Brightness(noon, cx, cy), 30u) << "the lit quad in the middle";
+
+  // Turned away from the quad, a little up: only sky, brighter at noon than at midnight.
+  view.z = -3.0f;
+  view.yaw = 3.14159265f;
+  view.pitch = 0.3f;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  EXPECT_EQ(GetRenderCounters().drawCount, 0u) << "the quad is culled when behind the view";
+  uint32_t noonSky = Brightness(ReadTarget(), cx, cy);
+  view.hour = 0.5f;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  uint32_t midnightSky = Brightness(ReadTarget(), cx, cy);
+  EXPECT_GT(noonSky, 0u);
+  EXPECT_GT(noonSky, midnightSky + 20) << "noon " << noonSky << ", midnight " << midnightSky;
+
+  // A camera override leaves this frame's view alone and puts the given pose back afterwards.
+  ASSERT_TRUE(RenderFrame(1.0f / 60, true, 1, 2, 3, 0.5f, 0.25f));
+  EXPECT_FLOAT_EQ(view.x, 1);
+  EXPECT_FLOAT_EQ(view.eyeY, 2);
+  EXPECT_FLOAT_EQ(view.z, 3);
+  EXPECT_FLOAT_EQ(view.yaw, 0.5f);
+  EXPECT_FLOAT_EQ(view.pitch, 0.25f);
+
+  GetInstance(index)->deleted = 1;
+  LightList().pop_back();
+  WaitForQueue();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+  EXPECT_EQ(CountLines(ReadLog(), "RT: "), 1) << "the probe statistics line is written by the first frame only";
+}
+
+TEST_F(GpuDevice, InstanceBufferGrowsToTwiceTheNeedWhenOutgrown) {
+  const size_t before = InstanceList().size();
+  const size_t wanted = cInstanceStartCapacity + 10;
+  Instance empty;  // no model: a record, never drawn
+  for (size_t i = before; i < wanted; ++i) AppendInstance(empty);
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  const RendererObjects& obj = GetRendererObjects();
+  EXPECT_EQ(obj.instanceCapacity, 2 * InstanceList().size());
+  EXPECT_EQ(wgpuBufferGetSize(obj.instances), 2 * InstanceList().size() * 80);
+  // A second frame with the same count keeps the buffer.
+  WGPUBuffer grown = obj.instances;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  EXPECT_EQ(obj.instances, grown);
+  WaitForQueue();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
+// Fatal reports of the renderer block: each missing or empty shader ends the program with its
+// own message in the log and exit code 1.
+struct MissingShaderCase {
+  const char* skip;
+  const char* blank;
+  const char* message;
+};
+constexpr MissingShaderCase cMissingShaderCases[] = {
+    {"rt_common.wgsl", nullptr, "rt::init failed (shaders/rt_*.wgsl)"},
+    {nullptr, "rt_probes.wgsl", "rt::init failed (shaders/rt_*.wgsl)"},
+    {"psx.wgsl", nullptr, "missing shaders/psx.wgsl or shaders/sky.wgsl"},
+    {nullptr, "sky.wgsl", "missing shaders/psx.wgsl or shaders/sky.wgsl"},
+    {"film.wgsl", nullptr, "missing shaders/film.wgsl"},
+    {nullptr, "film.wgsl", "missing shaders/film.wgsl"},
+};
+
+class MissingShader : public ::testing::TestWithParam<MissingShaderCase> {};
+
+TEST_P(MissingShader, EndsTheProgramWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const MissingShaderCase c = GetParam();
+  std::string folder = MakeRunFolder(c.skip, c.blank);
+  plat::SetEnv("QM_GPU_TEST_FOLDER", folder.c_str());
+  EXPECT_EXIT(
+      {
+        // No display: the message box returns at once.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+        plat::SetCurrentDir(folder);
+        InitGpu(nullptr, 0, CreateRendererObjects);
+        std::exit(GetGpuContext().device ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(1), "");
+  unsetenv("QM_GPU_TEST_FOLDER");
+  plat::SetCurrentDir(folder);
+  EXPECT_NE(ReadLog().find(std::string(c.message) + "\n"), std::string::npos) << ReadLog();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachShader, MissingShader, ::testing::ValuesIn(cMissingShaderCases));
+
+// An error storm leaves the game blind: the first 40 errors are logged, the rest dropped, and
+// the frame renderer says so and returns false. Run in a child so the spoiled device dies with it.
+TEST(GpuErrorStorm, StopsTheFrameLoopAfterTheLoggedErrors) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string folder = MakeRunFolder();
+  plat::SetEnv("QM_GPU_TEST_FOLDER", folder.c_str());
+  EXPECT_EXIT(
+      {
+        plat::SetCurrentDir(folder);
+        InitGpu(nullptr, 0, CreateRendererObjects);
+        if (!GetGpuContext().device) std::exit(2);
+        if (!RenderFrame(0.016f, false, 0, 0, 0, 0, 0)) std::exit(4);  // healthy before the storm
+        for (int i = 0; i < 45; ++i) {
+          // Mapping for reading cannot be combined with storage: a validation error each time.
+          WGPUBuffer bad = CreateLabelledBuffer(16, WGPUBufferUsage_MapRead | WGPUBufferUsage_Storage, nullptr);
+          if (bad) wgpuBufferRelease(bad);
+        }
+        wgpuInstanceProcessEvents(GetGpuContext().instance);
+        std::exit(RenderFrame(0.016f, false, 0, 0, 0, 0, 0) ? 5 : 3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  unsetenv("QM_GPU_TEST_FOLDER");
+  plat::SetCurrentDir(folder);
+  const std::string log = ReadLog();
+  EXPECT_EQ(CountLines(log, "gpu: "), 40) << log;
+  EXPECT_EQ(CountLines(log, "render: 45 uncaptured GPU errors, stopping"), 1) << log;
+}
+
+}  // namespace

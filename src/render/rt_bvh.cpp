@@ -31,10 +31,12 @@ struct Box {
 
 bool IsEmpty(const float* mn, const float* mx) { return !(mn[0] <= mx[0]); }
 
-void Grow(Box& b, const float* mn, const float* mx) {
+// The builder's innermost step; forced inline because a call per primitive and bin cost a third
+// of the build time.
+[[gnu::always_inline]] inline void Grow(Box& b, const float* mn, const float* mx) {
   for (int k = 0; k < 3; ++k) {
-    b.min[k] = std::min(b.min[k], mn[k]);
-    b.max[k] = std::max(b.max[k], mx[k]);
+    b.min[k] = mn[k] < b.min[k] ? mn[k] : b.min[k];
+    b.max[k] = b.max[k] < mx[k] ? mx[k] : b.max[k];
   }
 }
 
@@ -51,8 +53,10 @@ struct WorkItem {
 };
 
 int BinOf(const PrimRef& p, int axis, float cmin, float extent) {
-  const int b = int((p.centroid[axis] - cmin) * float(cBins) / extent);
-  return std::min(b, cBins - 1);
+  const float f = (p.centroid[axis] - cmin) * float(cBins) / extent;
+  // Coordinates of a corrupt model (inf, NaN) must not turn into a bin outside the array.
+  if (!(f >= 0.0f)) return 0;
+  return f >= float(cBins - 1) ? cBins - 1 : int(f);
 }
 
 void SetLeaf(BvhNode& n, uint32_t first, uint32_t count) {
@@ -298,32 +302,45 @@ void BuildBvhSah(std::vector<PrimRef>& prims, std::vector<BvhNode>& nodes, uint3
 
     int bestAxis = -1, bestPlane = -1;
     float bestCost = 0.0f;
+    // All three axes are binned in one pass over the range: the bins of one axis do not depend
+    // on the others, and the range is read once instead of three times.
+    bool useAxis[3];
+    float axisMin[3], axisScale[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const float cmin = cbounds.min[axis];
-      const float extent = cbounds.max[axis] - cmin;
-      if (!(extent >= 1e-7f)) continue;
-      Bin bins[cBins];
-      for (uint32_t i = first; i < first + count; ++i) {
-        const PrimRef& p = prims[i];
-        Bin& b = bins[BinOf(p, axis, cmin, extent)];
+      const float extent = cbounds.max[axis] - cbounds.min[axis];
+      useAxis[axis] = extent >= 1e-7f;
+      axisMin[axis] = cbounds.min[axis];
+      axisScale[axis] = extent;
+    }
+    Bin bins[3][cBins];
+    for (uint32_t i = first; i < first + count; ++i) {
+      const PrimRef& p = prims[i];
+      const bool valid = !IsEmpty(p.min, p.max);
+      for (int axis = 0; axis < 3; ++axis) {
+        if (!useAxis[axis]) continue;
+        Bin& b = bins[axis][BinOf(p, axis, axisMin[axis], axisScale[axis])];
         ++b.count;
-        if (!IsEmpty(p.min, p.max)) Grow(b.box, p.min, p.max);
+        if (valid) Grow(b.box, p.min, p.max);
       }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!useAxis[axis]) continue;
+      const Bin* axisBins = bins[axis];
       uint32_t leftCount[cBins - 1], rightCount[cBins - 1];
       float leftArea[cBins - 1], rightArea[cBins - 1];
       Box acc;
       uint32_t n = 0;
       for (int j = 0; j < cBins - 1; ++j) {
-        n += bins[j].count;
-        Grow(acc, bins[j].box.min, bins[j].box.max);
+        n += axisBins[j].count;
+        Grow(acc, axisBins[j].box.min, axisBins[j].box.max);
         leftCount[j] = n;
         leftArea[j] = n ? Area(acc) : 0.0f;
       }
       acc = Box{};
       n = 0;
       for (int j = cBins - 1; j > 0; --j) {
-        n += bins[j].count;
-        Grow(acc, bins[j].box.min, bins[j].box.max);
+        n += axisBins[j].count;
+        Grow(acc, axisBins[j].box.min, axisBins[j].box.max);
         rightCount[j - 1] = n;
         rightArea[j - 1] = n ? Area(acc) : 0.0f;
       }

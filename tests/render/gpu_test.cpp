@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
+
 #include "app/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -359,6 +361,70 @@ TEST(GpuErrorStorm, StopsTheFrameLoopAfterTheLoggedErrors) {
   const std::string log = ReadLog();
   EXPECT_EQ(CountLines(log, "gpu: "), 40) << log;
   EXPECT_EQ(CountLines(log, "render: 45 uncaptured GPU errors, stopping"), 1) << log;
+}
+
+// Through a real window (needs an X server: DISPLAY): the surface is configured to the window's
+// pixel size on the first frame and again after a resize, and frames present without errors.
+TEST(GpuWindow, PresentsAndReconfiguresOnResize) {
+  if (!plat::GetEnv("DISPLAY")) GTEST_SKIP() << "no X server";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string folder = MakeRunFolder();
+  plat::SetEnv("QM_GPU_TEST_FOLDER", folder.c_str());
+  EXPECT_EXIT(
+      {
+        plat::SetCurrentDir(folder);
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+        if (!SDL_Init(SDL_INIT_VIDEO)) std::exit(10);
+        static SDL_Window* window = SDL_CreateWindow("gpu test", 640, 480, SDL_WINDOW_RESIZABLE);
+        if (!window) std::exit(11);
+        SDL_PropertiesID props = SDL_GetWindowProperties(window);
+        void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
+        uint64_t xid = static_cast<uint64_t>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+        if (!display || !xid) std::exit(12);
+        InitGpu(display, xid, CreateRendererObjects);
+        if (!GetGpuContext().device || !GetGpuContext().surface) std::exit(13);
+        RenderHooks hooks;
+        hooks.windowPixelSize = [](int32_t* w, int32_t* h) { SDL_GetWindowSizeInPixels(window, w, h); };
+        SetRenderHooks(hooks);
+        for (int i = 0; i < 3; ++i)
+          if (!RenderFrame(0.016f, false, 0, 0, 0, 0, 0)) std::exit(14);
+        if (GetRenderCounters().configuredWidth != 640 || GetRenderCounters().configuredHeight != 480) std::exit(15);
+        SDL_SetWindowSize(window, 800, 600);
+        SDL_SyncWindow(window);
+        for (int i = 0; i < 3; ++i)
+          if (!RenderFrame(0.016f, false, 0, 0, 0, 0, 0)) std::exit(16);
+        if (GetRenderCounters().configuredWidth != 800 || GetRenderCounters().configuredHeight != 600) std::exit(17);
+        const WGPUTextureFormat f = GetGpuContext().surfaceFormat;
+        if (f != WGPUTextureFormat_BGRA8Unorm && f != WGPUTextureFormat_RGBA8Unorm) std::exit(18);
+        std::exit(GetGpuContext().reportedErrors == 0 ? 3 : 19);
+      },
+      ::testing::ExitedWithCode(3), "");
+  unsetenv("QM_GPU_TEST_FOLDER");
+  plat::SetCurrentDir(folder);
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
+// With no usable Vulkan driver the adapter request fails; the bring-up says so and returns at
+// once instead of pumping out its full wait.
+TEST(GpuBringUp, AFailedAdapterRequestEndsTheWaitAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string folder = MakeRunFolder();
+  plat::SetEnv("QM_GPU_TEST_FOLDER", folder.c_str());
+  EXPECT_EXIT(
+      {
+        plat::SetCurrentDir(folder);
+        setenv("VK_DRIVER_FILES", "/nonexistent/icd.json", 1);
+        setenv("VK_ICD_FILENAMES", "/nonexistent/icd.json", 1);
+        const int64_t t0 = plat::PerfCounter();
+        InitGpu(nullptr, 0, CreateRendererObjects);
+        const double seconds = plat::PerfSeconds(t0, plat::PerfCounter());
+        if (GetGpuContext().device) std::exit(4);
+        std::exit(seconds < 3.0 && GetGpuContext().requestFailed ? 3 : 5);
+      },
+      ::testing::ExitedWithCode(3), "");
+  unsetenv("QM_GPU_TEST_FOLDER");
+  plat::SetCurrentDir(folder);
+  EXPECT_EQ(CountLines(ReadLog(), "requestAdapter failed: "), 1) << ReadLog();
 }
 
 }  // namespace

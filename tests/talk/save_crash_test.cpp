@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,21 +48,33 @@ TEST(SaveCrash, KilledWriterNeverLeavesADamagedOrLostSave) {
   SetGeneration(0);
   WriteSaveFile();
 
+  // Kill moments spread over about three saves, whatever one save costs on this build.
+  int64_t t0 = plat::PerfCounter();
+  for (int i = 0; i < 5; ++i) WriteSaveFile();
+  int saveUs = int(plat::PerfSeconds(t0, plat::PerfCounter()) * 1e6 / 5);
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delayUs(0, 4000);
+  std::uniform_int_distribution<int> delayUs(0, 3 * std::max(saveUs, 100));
   int lastSeen = 0;
   int advanced = 0;
   for (int kill = 0; kill < cKills; ++kill) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Continue from the save on disk, as the game would after a restart.
       LoadSaveFile();
+      char go = 1;
+      if (write(ready[1], &go, 1) != 1) _exit(1);
       for (int gen = GetFactInt("gen", 0) + 1;; ++gen) {
         SetGeneration(gen);
         WriteSaveFile();
       }
     }
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
     plat::SleepMicros(delayUs(rng));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -75,6 +89,7 @@ TEST(SaveCrash, KilledWriterNeverLeavesADamagedOrLostSave) {
     if (gen > lastSeen) ++advanced;
     lastSeen = gen;
   }
+  std::printf("%d kills, the save moved on %d times\n", cKills, advanced);
   // The kills must really have landed while saves were going on.
   EXPECT_GT(advanced, cKills / 4);
   unsetenv("TALKSAVE");

@@ -65,6 +65,7 @@ struct ProbeResources {
   SceneBuffers scene;
   bool bindGroupsValid = false;
   WGPUBindGroup renderGroup = nullptr;
+  uint32_t bindGroupBuilds = 0;
 };
 
 struct ProbeGridGpu {
@@ -475,6 +476,7 @@ void UpdateProbeLighting(WGPUCommandEncoder encoder, std::span<const RtMeshInsta
     gRes.renderGroup = CreateProbeBindGroup(gRes.renderLayout, gRes.frameBuffer);
     gGrid.computeGroupStale = true;
     gRes.bindGroupsValid = true;
+    ++gRes.bindGroupBuilds;
   }
 
   const SkyState state = SunFromTimeOfDay(hour, sky);
@@ -530,6 +532,7 @@ ProbeGpuState GetProbeGpuState() {
   s.nodeCapacity = gRes.scene.nodeCapacity;
   s.renderGroup = gRes.renderGroup;
   s.computeGroup = gGrid.computeGroup;
+  s.bindGroupBuilds = gRes.bindGroupBuilds;
   return s;
 }
 

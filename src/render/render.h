@@ -834,6 +834,7 @@ struct ProbeGpuState {
   uint64_t instanceCapacity = 0;      // RtInstance records "rt inst" holds
   uint64_t nodeCapacity = 0;          // BvhNode records "rt nodes" holds
   WGPUBindGroup renderGroup = nullptr, computeGroup = nullptr;
+  uint32_t bindGroupBuilds = 0;       // times both probe groups were made anew
 };
 /// A snapshot of the GPU objects (handles stay owned by the probe lighting).
 ProbeGpuState GetProbeGpuState();

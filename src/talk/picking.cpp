@@ -3,6 +3,7 @@
 #include "talk/talk.h"
 #include "talk/facts_internal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,8 +57,9 @@ std::string PickUnusedLine(const std::vector<std::string>& texts) {
 
 const Conversation* ChooseConversation(int32_t night) {
   SetFactInt("night", night);
+  // The clock keeps its hour in [0, 24); the clamp only keeps a bad clock from undefined casts.
   float hour = TalkClockHour();
-  SetFactInt("hour", std::isfinite(hour) ? static_cast<int32_t>(std::trunc(hour)) : 0);
+  SetFactInt("hour", std::isfinite(hour) ? static_cast<int32_t>(std::clamp(std::trunc(hour), -1e9f, 1e9f)) : 0);
 
   const std::vector<Conversation>& all = GetConversations();
   std::vector<const Conversation*> candidates;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "world/world.h"
@@ -92,6 +93,17 @@ TEST_F(HouseBuild, CountsAndIndexMapping) {
   }
   EXPECT_EQ(withBody, 62);
   EXPECT_GE(BodyOf(static_cast<size_t>(FindScene(57))), 0);  // the cactus
+}
+
+TEST_F(HouseBuild, LoadsExactlyTheListedMeshes) {
+  // The model generator writes the files HouseMeshNames() lists; the build must need no others.
+  Build("");
+  std::vector<std::string> loaded;
+  for (const auto& [name, model] : GetModelCache())
+    if (name != "floorgrid" && name != "ceilgrid" && name != "plan") loaded.push_back(name);
+  std::vector<std::string> listed;
+  for (std::string_view name : HouseMeshNames()) listed.emplace_back(name);
+  EXPECT_EQ(loaded, listed);
 }
 
 TEST_F(HouseBuild, FlagsOfTheLayout) {

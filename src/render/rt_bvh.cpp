@@ -21,6 +21,9 @@ constexpr uint32_t cMaxSahLeaf = 16;
 // Static triangles longer than 0.75 m are halved so the merged tree's boxes stay tight.
 constexpr float cMaxEdgeSq = 0.5625f;
 constexpr size_t cMaxSplitDepth = 4095;
+// Pieces one static triangle may be cut into. The largest floor of the flat gives under 2000;
+// the cap only stops an absurdly large triangle of a corrupt model from splitting without end.
+constexpr size_t cMaxPiecesPerTriangle = size_t(1) << 16;
 // The rebuild of a refitted mesh is tried on the first call and every eighth after it.
 constexpr uint32_t cRebuildEvery = 8;
 
@@ -78,6 +81,8 @@ PrimRef TrianglePrim(const float* p0, const float* p1, const float* p2, uint32_t
   r.index = index;
   return r;
 }
+
+bool IsFinitePoint(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 void Sub(const float* a, const float* b, float* out) {
   for (int k = 0; k < 3; ++k) out[k] = a[k] - b[k];
@@ -422,6 +427,8 @@ uint32_t BuildMeshBvh(RtScene& scene, const ProbeSubmesh* submeshes, int32_t cou
         if (idx[0] >= sm.vertexCount || idx[1] >= sm.vertexCount || idx[2] >= sm.vertexCount) continue;
         const float* v[3] = {sm.vertices + size_t(idx[0]) * 8, sm.vertices + size_t(idx[1]) * 8,
                              sm.vertices + size_t(idx[2]) * 8};
+        // A corner at infinity or NaN (a corrupt model) has no box and no place in any tree.
+        if (!IsFinitePoint(v[0]) || !IsFinitePoint(v[1]) || !IsFinitePoint(v[2])) continue;
         float nrm[3];
         for (int k = 0; k < 3; ++k) nrm[k] = v[0][5 + k] + v[1][5 + k] + v[2][5 + k];
         float len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
@@ -509,6 +516,7 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
 
       stack.clear();
       stack.push_back(w);
+      const size_t firstPiece = emitted.size();
       while (!stack.empty()) {
         WorkTriangle t = stack.back();
         stack.pop_back();
@@ -521,7 +529,8 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
         int k = 0;
         if (d[1] > d[k]) k = 1;
         if (d[2] > d[k]) k = 2;
-        if (d[k] > cMaxEdgeSq && stack.size() <= cMaxSplitDepth) {
+        if (d[k] > cMaxEdgeSq && stack.size() <= cMaxSplitDepth &&
+            emitted.size() - firstPiece < cMaxPiecesPerTriangle) {
           const int k1 = (k + 1) % 3;
           float m[3], mu[2];
           for (int c = 0; c < 3; ++c) m[c] = (t.p[k][c] + t.p[k1][c]) * 0.5f;

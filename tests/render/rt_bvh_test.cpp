@@ -348,14 +348,19 @@ TEST(MeshBvh, MeshWithoutTrianglesGetsOneEmptyNode) {
   EXPECT_TRUE(IsEmptyBox(n.min, n.max));
 }
 
-TEST(MeshBvh, OutOfRangeIndexDropsOnlyThatTriangle) {
+TEST(MeshBvh, CorruptTrianglesAreDroppedAlone) {
   RtScene scene;
   TestMesh m;
   m.Add(0, 0, 0);
   m.Add(1, 0, 0);
   m.Add(0, 1, 0);
-  m.indices = {0, 1, 2, 0, 1, 99};
-  EXPECT_EQ(scene.meshes[AddMesh(scene, m)].triangleCount, 1u);
+  m.Add(INFINITY, 0, 0);
+  m.Add(0, NAN, 0);
+  // An index past the vertices, a corner at infinity, a NaN corner: only the first stays.
+  m.indices = {0, 1, 2, 0, 1, 99, 0, 3, 2, 4, 1, 2};
+  const RtMesh& mesh = scene.meshes[AddMesh(scene, m)];
+  EXPECT_EQ(mesh.triangleCount, 1u);
+  EXPECT_EQ(mesh.boundsMax[0], 1.0f);
 }
 
 TEST(MeshBvh, OctahedralNormalCorners) {

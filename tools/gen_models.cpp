@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "world/world.h"
+
 namespace {
 
 constexpr float cPi = 3.14159265358979f;
@@ -532,18 +534,22 @@ Mesh Monitor() {
   return m;
 }
 
+// A small CRT set on a pedestal foot; the screen sits in the upper front of the body.
 Mesh Television(bool facesBack) {
   Mesh m;
+  const float front = facesBack ? 1.0f : -1.0f;  // tv_mp_1_2 is modelled facing +z
   Sub& body = m.Add(Plain(Rgb{48, 44, 42}, 5));
-  Box(body, {-0.03f, 0.0f, -0.16f}, {0.213f, 0.5f, 0.2f});
-  // The screen face: x 0..0.183, y 0.321..0.468. tv_mp_1_2 is modelled facing +z.
+  Box(body, {-0.03f, 0.28f, front > 0 ? -0.14f : -0.16f}, {0.213f, 0.51f, front > 0 ? 0.16f : 0.14f});
+  Frustum(body, 0.0915f, 0.0f, 0.0f, 0.1f, 0.06f, 0.28f, 8);  // pedestal
+  // The screen face: x 0..0.183, y 0.321..0.468.
   Sub& screen = m.Add(DarkScreen());
+  float z = front * 0.161f;
   if (facesBack)
-    Quad(screen, {0.183f, 0.321f, 0.201f}, {0.0f, 0.321f, 0.201f}, {0.0f, 0.468f, 0.201f}, {0.183f, 0.468f, 0.201f}, {0, 0, 1});
+    Quad(screen, {0.183f, 0.321f, z}, {0.0f, 0.321f, z}, {0.0f, 0.468f, z}, {0.183f, 0.468f, z}, {0, 0, 1});
   else
-    FrontQuad(screen, 0.0f, 0.183f, 0.321f, 0.468f, -0.161f);
+    FrontQuad(screen, 0.0f, 0.183f, 0.321f, 0.468f, z);
   Sub& k = m.Add(Plain(cMetal));
-  Block(k, 0.2f, 0.1f, facesBack ? 0.2f : -0.16f, 0.01f, 0.03f, 0.01f);  // knob
+  Block(k, 0.2f, 0.35f, front * 0.16f, 0.01f, 0.03f, 0.01f);  // knob
   return m;
 }
 
@@ -1124,6 +1130,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
+  // The house build's own list of the meshes it loads: a name without a model here would end the
+  // game at start-up, so it fails the build instead.
+  for (std::string_view name : HouseMeshNames()) {
+    bool found = false;
+    for (const Entry& e : cModels) found = found || name == e.name;
+    if (!found) {
+      std::fprintf(stderr, "gen_models: no model for the house mesh %.*s\n", int(name.size()), name.data());
+      return 1;
+    }
+  }
   size_t count = 0;
   for (const Entry& e : cModels) {
     std::string path = dir + "/" + e.name + ".mdl";

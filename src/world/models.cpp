@@ -97,6 +97,10 @@ bool ReadRaw(std::string_view bytes, std::vector<RawSubmesh>* out, std::string* 
       return Fail(error, "submesh %lu: file ends in the texture size", s);
     if (m.width > static_cast<uint32_t>(cAtlasSize) || m.height > static_cast<uint32_t>(cAtlasSize))
       return Fail(error, "submesh %lu: texture larger than the atlas", s);
+    // A texture with texels in one direction only would still take up shelf height (a 0 x 4096
+    // image blocks the rest of the shelf); 0 x 0 is the one empty texture.
+    if ((m.width == 0) != (m.height == 0))
+      return Fail(error, "submesh %lu: texture of %lu texels in one direction only", s, m.width + m.height);
     uint64_t texBytes = uint64_t{m.width} * m.height * 4;
     if (texBytes > r.Left()) return Fail(error, "submesh %lu: texture of %lu bytes does not fit", s, texBytes);
     m.texels.assign(r.Take(texBytes), texBytes);

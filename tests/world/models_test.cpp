@@ -342,6 +342,7 @@ TEST_F(ModelsTest, MalformedFilesAreRejectedWithAReason) {
       {"submesh count past the end", patchU32(0, 1000000), "submesh count"},
       {"texture past the end", patchU32(4, 4096), "does not fit"},
       {"texture wider than the atlas", Encode({bigTex}), "larger than the atlas"},
+      {"texture with height but no width", patchU32(4, 0).replace(8, 4, std::string("\x00\x10\x00\x00", 4)), "one direction only"},
       {"vertex count past the end", patchU32(16, 50), "vertex count"},
       {"index count past the end", patchU32(116, 4000), "index count"},
       {"index out of range", patchU32(120 + 4, 3), "out of range"},
@@ -458,34 +459,6 @@ TEST_F(ModelsDeathTest, AFullAtlasEndsTheProgramWithVramFull) {
 // The generated model set
 // ---------------------------------------------------------------------------------------------
 
-// Every mesh the house build loads: the placement table's meshes, the door leaves, the casing,
-// the slot flap and the two texture sources of the synthetic floor and walls.
-const char* const cHouseMeshes[] = {
-    "floor_ceiling_1", "wall_1", "window_2_single", "front_leaf", "door_mp_1_loose", "locked_leaf",
-    "slot_flap", "door_casing", "ruth_cup", "bed_1", "bedside_table_1", "photo_frame_mp_1",
-    "milk_lamp", "wardrobe_mp_1", "shelf_mp_5", "table_large_3", "pc_monitor_mp_1",
-    "pc_keyboard_mp_1", "pc_mp_1", "chair_mp_5", "painting_1", "carpet_mp_1", "cardboard_box_1",
-    "bed_5_2", "wardrobe_mp_1_1", "shelf_mp_3", "tv_table_4", "tv_mp_1_2", "pillow_mp_1",
-    "jerrycan_1", "handheld_game_console_1", "chair_mp_3", "display_cabinet_mp_2", "shelf_mp_4",
-    "old_mattress_mp_1", "cardboard_box_2", "wooden_crate_1", "clock_1", "shelf_mp_7",
-    "tv_table_4_1", "tv_mp_1_1", "sofa_1_1", "coffee_table_1", "armchair_2_1", "shelf_mp_5_1",
-    "display_cabinet_mp_2_1", "pendant_lamp", "dinner_table_1_1", "chair_mp_3_2",
-    "potted_cactus_mp_1", "table_large_2_2", "kitchen_stove", "kitchen_sink", "kitchen_fridge",
-    "shelf_mp_6", "display_cabinet_mp_2_3", "plate_mp_1", "sugar_jar_full", "jerrycan_1_1",
-    "display_cabinet_mp_1", "display_cabinet_mp_1_1", "canned_food_mp_1", "canned_food_mp_3",
-    "glass_bottle_1", "toilet_mp_1", "pipe_1", "armchair_1", "shelf_mp_2", "planter_pot_mp_1_full",
-    "old_mattress_mp_1_1", "shelf_mp_3_1", "chair_mp_1", "bedside_table_2", "shelf_mp_6_1",
-    "pc_speaker_1_left", "chair_mp_5_1", "fork_mp_1", "canned_food_mp_2", "pc_mouse_mp_1",
-    "notebook_1", "pen_mp_1", "cell_phone_1", "pills_bottle_1", "book_mp_1", "underwear_mp_1",
-    "glass_bottle_2", "cassette_tape_mp_1", "open_book_mp_1", "book_mp_5", "photo_frame_mp_2",
-    "spoon_mp_1", "tin_can_mp_1_rusty", "matchbox_1", "sponge_mp_1", "meat_1", "ashtray_1",
-    "cigs_packet_1", "lighter_mp_1", "tv_remote_mp_1", "vhs_tape_1", "book_mp_3",
-    "pills_packet_1", "bandage_mp_1", "flat_radiator", "august_calendar", "flat_library",
-    "flat_velvet", "flat_triptych", "flat_print0", "flat_print1", "flat_print2", "flat_runner",
-    "flat_wash", "flat_kitchen", "opal_lamp", "bed_linen", "fitted_lower", "fitted_upper",
-    "fitted_short",
-};
-
 class GeneratedModelsTest : public ModelsTest {
  protected:
   void SetUp() override {
@@ -496,7 +469,9 @@ class GeneratedModelsTest : public ModelsTest {
 };
 
 TEST_F(GeneratedModelsTest, EveryHouseMeshLoadsWithValidGeometry) {
-  for (const char* name : cHouseMeshes) {
+  std::vector<std::string_view> names = HouseMeshNames();
+  EXPECT_GT(names.size(), 110u);
+  for (std::string_view name : names) {
     SCOPED_TRACE(name);
     Model* m = TryLoadModel(name);
     ASSERT_NE(m, nullptr);
@@ -513,6 +488,13 @@ TEST_F(GeneratedModelsTest, EveryHouseMeshLoadsWithValidGeometry) {
   // visitor's textures.
   const AtlasShelf& shelf = GetAtlasShelf();
   EXPECT_LT(shelf.shelfY + shelf.shelfHeight, 1024);
+  // Then the three 16 x 16 pointer icons, the menu font and room for the visitor's skin; a full
+  // atlas would end the program here.
+  std::vector<uint8_t> icon(16 * 16 * 4, 255), font(128 * 128 * 4, 255), skin(512 * 512 * 4, 128);
+  for (int i = 0; i < 3; ++i) AtlasAlloc(16, 16, icon.data());
+  AtlasAlloc(128, 128, font.data());
+  for (int i = 0; i < 4; ++i) AtlasAlloc(512, 512, skin.data());
+  EXPECT_LE(shelf.shelfY + shelf.shelfHeight, cAtlasSize);
 }
 
 TEST_F(GeneratedModelsTest, StructureTheHouseAndRendererRelyOn) {

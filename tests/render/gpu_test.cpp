@@ -3,6 +3,7 @@
 // buffer growth and the stop after an error storm. Offscreen: no window, no surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -293,6 +294,63 @@ TEST_F(GpuDevice, InstanceBufferGrowsToTwiceTheNeedWhenOutgrown) {
   EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
 }
 
+// A grid model of `n` × `n` quads (about 4 n² vertices) far behind the camera, never drawn.
+Model& MakeGridModel(const char* name, int n) {
+  Model& m = GetModelCache()[name];
+  m = Model{};
+  Submesh sub;
+  for (int i = 0; i < n * n; ++i) {
+    const float x = float(i % n), y = float(i / n);
+    const uint32_t base = static_cast<uint32_t>(sub.vertices.size());
+    for (int k = 0; k < 4; ++k) sub.vertices.push_back(ModelVertex{x + (k & 1), y + (k >> 1), 0, 0, 0, 0, 0, -1});
+    for (uint32_t idx : {0u, 1u, 3u, 0u, 3u, 2u}) sub.indices.push_back(base + idx);
+  }
+  sub.slot = MakeAtlasSlot(0, 0, 8, 8);
+  m.submeshes.push_back(sub);
+  m.minX = 0, m.minY = 0, m.minZ = 0, m.maxX = float(n), m.maxY = float(n), m.maxZ = 0;
+  return m;
+}
+
+TEST_F(GpuDevice, OutgrownSceneBuffersAreRemadeAndEveryModelUploadedAgain) {
+  GetRenderView() = RenderView{};
+  Model& late = MakeGridModel("zz_gpu_grid_first", 100);  // 40,000 vertices
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  ASSERT_GE(late.firstVertex, 0);
+  EXPECT_EQ(late.vertexCount, 40000);
+  // A second model takes the total past 65,536: both buffers are made anew and the models are
+  // uploaded again in name order, so the new one (sorted first) now starts before the old one.
+  Model& early = MakeGridModel("aa_gpu_grid_second", 90);  // 32,400 vertices
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  ASSERT_GE(early.firstVertex, 0);
+  EXPECT_LT(early.firstVertex, late.firstVertex);
+  EXPECT_GE(late.firstVertex, early.firstVertex + early.vertexCount);
+  EXPECT_EQ(late.firstIndex - early.firstIndex >= early.indexCount, true);
+  WaitForQueue();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
+TEST_F(GpuDevice, OverlayQuadsLandOnTheCanvas) {
+  GetRenderView() = RenderView{};
+  GetRenderView().pitch = -1.5f;  // at the ground: a dark, even background
+  RenderHooks hooks;
+  hooks.composeHud = [](std::vector<OverlayVertex>& overlay) {
+    overlay.clear();
+    OverlayVertex quad[6];
+    // A white 8 × 8 cell at canvas (100, 50)..(140, 90).
+    MakeOverlayQuad(100, 50, 140, 90, 0, 0, 8, 8, 255, 255, 255, quad);
+    overlay.insert(overlay.end(), quad, quad + 6);
+  };
+  SetRenderHooks(hooks);
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  SetRenderHooks(RenderHooks{});
+  std::vector<uint8_t> px = ReadTarget();
+  // Canvas pixels are 3 × 3 target pixels.
+  EXPECT_GT(Brightness(px, 120 * 3, 70 * 3), Brightness(px, 200 * 3, 70 * 3) + 150);
+  EXPECT_LT(Brightness(px, 98 * 3, 70 * 3), Brightness(px, 120 * 3, 70 * 3));
+  WaitForQueue();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
 // Fatal reports of the renderer block: each missing or empty shader ends the program with its
 // own message in the log and exit code 1.
 struct MissingShaderCase {
@@ -394,6 +452,14 @@ TEST(GpuWindow, PresentsAndReconfiguresOnResize) {
         for (int i = 0; i < 3; ++i)
           if (!RenderFrame(0.016f, false, 0, 0, 0, 0, 0)) std::exit(16);
         if (GetRenderCounters().configuredWidth != 800 || GetRenderCounters().configuredHeight != 600) std::exit(17);
+        // GPU time: a read-back every thirtieth frame, from the scene pass's start to the film
+        // pass's end, arriving during a later frame's event pump; milliseconds, not nanoseconds.
+        RenderCounters& counters = GetRenderCounters();
+        for (int i = 0; i < 120 && counters.gpuSampleCount == 0; ++i)
+          if (!RenderFrame(0.016f, false, 0, 0, 0, 0, 0)) std::exit(20);
+        if (counters.gpuSampleCount == 0 || !(counters.gpuTimeSum > 0.0)) std::exit(21);
+        if (counters.gpuTimeSum / counters.gpuSampleCount > 1000.0) std::exit(22);
+        if (counters.cpuSampleCount < 6) std::exit(23);
         const WGPUTextureFormat f = GetGpuContext().surfaceFormat;
         if (f != WGPUTextureFormat_BGRA8Unorm && f != WGPUTextureFormat_RGBA8Unorm) std::exit(18);
         std::exit(GetGpuContext().reportedErrors == 0 ? 3 : 19);

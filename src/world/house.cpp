@@ -43,7 +43,7 @@ struct HouseState {
   std::vector<Light> lights;
   int32_t placementCounter = 0;
   int64_t slotFlap = -1;
-  Model* plan = nullptr;  // the synthetic wall model, created by the first wall run
+  Model* plan = nullptr;  // the synthetic wall model while a wall piece is being built
 };
 
 struct JournalState {
@@ -404,7 +404,9 @@ void EmitQuad(Submesh& sm, const Vec3& p0, const Vec3& p1, const Vec3& p2, const
 
 void AddWallSegment(bool alongZ, float line, float from, float to, float bottom, bool thin, bool capStart,
                     bool capEnd) {
-  if (!gHouse.plan) return;  // no wall run has created the wall model
+  // Looked up per piece rather than kept: the cache may have been emptied since the last run.
+  gHouse.plan = FindModel("plan");
+  if (!gHouse.plan || gHouse.plan->submeshes.size() < 2) return;  // no wall run has made the model
   const float r = thin ? cJambHalf : cFaceHalf;
   const float length = to - from;
   const int cols = std::max(1, static_cast<int>(std::ceil(length)));
@@ -484,7 +486,6 @@ void BuildWallRun(float x0, float z0, float x1, float z1, std::vector<WallOpenin
     plan.submeshes[0].slot = SubmeshSlot(wall, 0);
     plan.submeshes[1].slot = SubmeshSlot(wall, 2);
   }
-  gHouse.plan = FindModel("plan");
 
   const float X0 = x0 * cPlanUnit, Z0 = z0 * cPlanUnit, X1 = x1 * cPlanUnit, Z1 = z1 * cPlanUnit;
   const bool alongZ = X0 == X1;
@@ -614,6 +615,14 @@ void BuildHouse() {
 }
 
 void ClearHouse() {
+  // The synthetic models stay cached (entries are never removed), so their geometry is emptied
+  // here; a following build fills them again instead of adding a second copy.
+  if (Model* plan = FindModel("plan")) {
+    for (Submesh& sm : plan->submeshes) {
+      sm.vertices.clear();
+      sm.indices.clear();
+    }
+  }
   gHouse = HouseState{};
   gJournal = JournalState{};
   house::ClearSceneBoxes();

@@ -106,6 +106,21 @@ TEST_F(HouseBuild, LoadsExactlyTheListedMeshes) {
   EXPECT_EQ(loaded, listed);
 }
 
+TEST_F(HouseBuild, RebuildWithTheModelsStillCachedGivesTheSameHouse) {
+  Build("");
+  const size_t planVertices = FindModel("plan")->submeshes[0].vertices.size();
+  const size_t trimIndices = FindModel("plan")->submeshes[1].indices.size();
+  const size_t occluders = OccluderBoxes().size();
+  ClearHouse();
+  ShutdownPhysics();
+  ASSERT_TRUE(InitPhysics());
+  BuildHouse();
+  EXPECT_EQ(FindModel("plan")->submeshes[0].vertices.size(), planVertices);
+  EXPECT_EQ(FindModel("plan")->submeshes[1].indices.size(), trimIndices);
+  EXPECT_EQ(OccluderBoxes().size(), occluders);
+  EXPECT_EQ(InstanceList().size(), cBuiltIn);
+}
+
 TEST_F(HouseBuild, FlagsOfTheLayout) {
   Build("");
   struct Flags {

@@ -1,0 +1,24 @@
+// Shared inside the story module only: the installed hooks and reply stages, and the letter
+// timing that the tick, the overlay and the lip-sync all follow.
+#pragma once
+
+#include "story/story.h"
+
+/// The hooks installed with SetStoryHooks (all null until then).
+const StoryHooks& GetStoryHooks();
+/// The reply stages installed with SetReplyStages (all null until then).
+const ReplyStages& GetReplyStages();
+/// The extra time after a character before the next one starts: 0.32 s after ".", "!", "?",
+/// 0.14 s after ",", ";", else 0.
+float CharacterPause(char c);
+/// True when `text` begins with `prefix`.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+/// The name of a node, or "" for null.
+inline std::string_view NodeName(const TalkNode* node) {
+  return node ? std::string_view(node->name) : std::string_view();
+}
+/// Clears the live visit state every visit start shares (queue, lines, log, topic, input line,
+/// timers), sets `active` and clears `waiting`.
+void ClearLiveVisit();

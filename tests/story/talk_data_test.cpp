@@ -1,0 +1,234 @@
+// The shipped talk data: it loads cleanly, defines every name the code relies on, can end a
+// visit in every outcome, and plays through talkrun to the first night's end, a refusal and each
+// of the four endings, with the save file and the ending markers they leave.
+#include "story_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <set>
+
+using storytest::StoryTest;
+using ::testing::Contains;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string cShippedTalk = std::string(QM_SOURCE_DIR) + "/assets/talk";
+
+class TalkDataTest : public StoryTest {
+ protected:
+  void SetUp() override {
+    StoryTest::SetUp();
+    ASSERT_TRUE(LoadTalkScripts(cShippedTalk));
+  }
+};
+
+TEST_F(TalkDataTest, LoadsWithoutMessages) { EXPECT_EQ(GetTalkLoadErrors(), ""); }
+
+TEST_F(TalkDataTest, DefinesEveryNameTheCodeUses) {
+  for (const TalkName& n : RequiredTalkNames()) {
+    switch (n.kind) {
+      case TalkNameKind::Node:
+        EXPECT_NE(FindTalkNode(n.name), nullptr) << "node " << n.name;
+        break;
+      case TalkNameKind::Intent:
+        EXPECT_GE(FindIntent(n.name), 0) << "intent " << n.name;
+        break;
+      case TalkNameKind::Conversation: {
+        bool found = false;
+        for (const Conversation& c : GetConversations()) found = found || c.name == n.name;
+        EXPECT_TRUE(found) << "conversation " << n.name;
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(TalkDataTest, VisitsCanEndInEveryOutcome) {
+  // Every node reachable from a conversation's start or handoff, a name the code runs, or a
+  // global branch; then the tags of their end steps.
+  std::vector<std::string> todo;
+  for (const Conversation& c : GetConversations()) {
+    todo.push_back(c.start);
+    if (!c.handoff.empty()) todo.push_back(c.handoff);
+  }
+  for (const TalkName& n : RequiredTalkNames()) {
+    if (n.kind == TalkNameKind::Node) todo.push_back(n.name);
+  }
+  for (const TalkBranch& b : GetGlobalBranches()) todo.push_back(b.target);
+  std::set<std::string> seen;
+  std::set<std::string> tags;
+  while (!todo.empty()) {
+    const std::string name = todo.back();
+    todo.pop_back();
+    const TalkNode* node = FindTalkNode(name);
+    if (!node || !seen.insert(name).second) continue;
+    for (const TalkBranch& b : node->branches) todo.push_back(b.target);
+    for (const TalkStep& s : node->steps) {
+      if (s.kind == StepKind::End) tags.insert(s.text.empty() ? "done" : s.text);
+      if (s.kind == StepKind::Goto) todo.push_back(s.text);
+      if (s.kind == StepKind::If) todo.push_back(s.text2);
+      if (s.kind == StepKind::Pick || s.kind == StepKind::Call) {
+        for (const std::string& a : s.args) todo.push_back(a);
+      }
+    }
+  }
+  for (const char* tag : {"done", "refused", "cold", "breach", "rewind", "ending:confession",
+                          "ending:coming_in", "ending:gone", "ending:true"}) {
+    EXPECT_THAT(tags, Contains(tag));
+  }
+}
+
+TEST_F(TalkDataTest, TheLexiconUnderstandsADoorstepPlayer) {
+  struct Case {
+    const char* clause;
+    const char* intent;
+  };
+  const Case cases[] = {
+      {"hello there", "greet"},        {"who are you?", "who"},
+      {"go away", "leave"},            {"yes", "yes"},
+      {"nope", "no"},                  {"i don't know", "unsure"},
+      {"where is your wife?", "ask_wife"}, {"you killed her", "accuse"},
+      {"i have a knife", "threat"},    {"here you go, take it", "give"},
+      {"no sugar for you", "sugar"},   {"shut up you freak", "insult"},
+      {"i say nothing", "quiet"},      {"i won't open the door", "refuse"},
+      {"I want to die", "crisis"},     {"she left you", "truth"},
+  };
+  for (const Case& c : cases) {
+    const MatchResult m = MatchIntents(c.clause, "");
+    EXPECT_TRUE(HasIntent(m, FindIntent(c.intent))) << c.clause << " should be " << c.intent;
+  }
+  EXPECT_TRUE(MatchIntents("", "").silence);
+}
+
+// ---- Golden playthroughs --------------------------------------------------------------------------
+
+struct Playthrough {
+  std::vector<std::string> outcomes;
+  std::string output;
+  std::string save;
+};
+
+class PlaythroughTest : public StoryTest {
+ protected:
+  Playthrough Play(const std::string& args, const std::string& typed) {
+    const std::string input = (dir / "typed.txt").string();
+    Write(input, typed);
+    const std::string save = (dir / "save.ini").string();
+    const std::string cmd = std::string(QM_RUNTIME_DIR) + "/talkrun --talk " + cShippedTalk +
+                            " --save " + save + " " + args + " < " + input;
+    Playthrough run;
+    FILE* p = popen(cmd.c_str(), "r");
+    EXPECT_NE(p, nullptr);
+    if (!p) return run;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) run.output += buf;
+    EXPECT_EQ(pclose(p), 0) << run.output;
+    size_t pos = 0;
+    while ((pos = run.output.find("OUTCOME ", pos)) != std::string::npos) {
+      const size_t end = run.output.find('\n', pos);
+      run.outcomes.push_back(run.output.substr(pos + 8, end - pos - 8));
+      pos = end;
+    }
+    plat::ReadWholeFile(save, &run.save);
+    return run;
+  }
+  bool Marker(const char* ending) {
+    return plat::PathExists((dir / "save.ini").string() + ".ending." + ending);
+  }
+  static std::string MarkerNight(const std::filesystem::path& dir, const char* ending) {
+    std::string text;
+    plat::ReadWholeFile((dir / "save.ini").string() + ".ending." + ending, &text);
+    return text;
+  }
+};
+
+// The first three nights as a player who answers plainly: a name, no sugar visit, a promise, a
+// look for the ticket and a case return.
+constexpr const char* cFirstThreeNights =
+    "my name is Sam\n"  // night 1: his name
+    "no\n"              //          she did not knock
+    "yes\n"             // night 2: she was coming here
+    "yes\n"             //          a tin, promised
+    "let me look\n"     // night 3: the ticket, then the case return
+    "yes\n";
+
+TEST_F(PlaythroughTest, TheFirstNightEndsDone) {
+  const Playthrough run = Play("--nights 1", "my name is Sam\nno\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Sam. Thank you, Sam. I'll remember it.\n"));
+  EXPECT_THAT(run.save, HasSubstr("\np.name=Sam\n"));
+  EXPECT_THAT(run.save, HasSubstr("\np.seen=no\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nout.first=done\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nnight=2\n"));
+  EXPECT_FALSE(Marker("true") || Marker("gone") || Marker("confession") || Marker("coming_in"));
+}
+
+TEST_F(PlaythroughTest, RefusingTheSugarIsARefusal) {
+  const Playthrough run = Play("--nights 1 --sugar 1", "my name is Sam\nno\nno\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "refused"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: You tapped back. I heard you through the wall.\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nsugar.refused=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nout.sugar=refused\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nlast.out=refused\n"));
+}
+
+TEST_F(PlaythroughTest, AccusingHimEndsInAConfession) {
+  const Playthrough run = Play("", std::string(cFirstThreeNights) + "you killed her\nno\n");
+  EXPECT_THAT(run.outcomes,
+              ElementsAreArray({"done", "done", "rewind", "done", "ending:confession"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: I followed her to the bus stop."));
+  EXPECT_THAT(run.save, HasSubstr("\nending=confession\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nendings=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nadmitted=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\ncase.found=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nbroke=1\n")) << "the tin was promised and never given";
+  EXPECT_EQ(MarkerNight(dir, "confession"), "4\n");
+  EXPECT_FALSE(Marker("true"));
+}
+
+TEST_F(PlaythroughTest, TellingTheTruthAndCallingIsTheTrueEnding) {
+  const Playthrough run = Play("", std::string(cFirstThreeNights) +
+                               "she left you\nno\ni will call the police\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "done", "rewind", "done", "ending:true"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Tell them I'm on the landing."));
+  EXPECT_THAT(run.save, HasSubstr("\nending=true\n"));
+  EXPECT_THAT(run.save, HasSubstr("\ntruth.told=1\n"));
+  EXPECT_EQ(MarkerNight(dir, "true"), "4\n");
+  EXPECT_EQ(QuerySaveStatus() & cSaveCompleteBit, cSaveCompleteBit);
+}
+
+TEST_F(PlaythroughTest, SendingHimAwayAfterABreakInEndsGone) {
+  const Playthrough run = Play("", "my name is Sam\nno\n"
+                           "i have a knife\n"            // night 2: he comes in
+                           "why did you come in\n"       // night 3: about last night
+                           "yes\n"
+                           "go away\n");                 // night 4
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "breach", "done", "ending:gone"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: About last night.\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nsurvived=2\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nbreach.remembered=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nending=gone\n"));
+  EXPECT_EQ(MarkerNight(dir, "gone"), "4\n");
+}
+
+TEST_F(PlaythroughTest, InvitingHimInEndsComingIn) {
+  const Playthrough run = Play("", std::string(cFirstThreeNights) + "come in\nyes\n");
+  EXPECT_THAT(run.outcomes,
+              ElementsAreArray({"done", "done", "rewind", "done", "ending:coming_in"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: You'd let me in?\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nending=coming_in\n"));
+  EXPECT_EQ(MarkerNight(dir, "coming_in"), "4\n");
+}
+
+TEST_F(PlaythroughTest, ContinuingPicksUpTheSavedNight) {
+  Play("--nights 1", "my name is Sam\nno\n");
+  const Playthrough run = Play("--continue --nights 1", "yes\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("NIGHT 2\n"));
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"refused"}));
+  EXPECT_THAT(run.output, HasSubstr("It's Gordon. From upstairs."));
+}
+
+}  // namespace

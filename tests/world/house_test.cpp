@@ -395,7 +395,9 @@ TEST_F(LightTest, OutageBurstEndsAtFullBrightness) {
   for (int tick = 1; tick <= 3; ++tick) {
     TickLightFlicker(1.0f / 30.0f + 1e-6f, &acc);
     acc = 0.0f;
-    if (tick < 3) EXPECT_TRUE(l.dimmer == 0.12f || l.dimmer == 0.75f) << tick;
+    if (tick < 3) {
+      EXPECT_TRUE(l.dimmer == 0.12f || l.dimmer == 0.75f) << tick;
+    }
   }
   EXPECT_EQ(l.dimmer, 1.0f);
   EXPECT_EQ(l.burstLeft, 0);
@@ -441,7 +443,9 @@ TEST_F(LightTest, LightOutWave) {
     EXPECT_EQ(saved.index, (std::array<int32_t, 4>{6, 7, 11, 8}));
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(L()[static_cast<size_t>(saved.index[i])].dimmer, c.factor[i], 1e-4f) << c.t << " light " << i;
-      if (c.count) EXPECT_EQ(saved.previous[i], 1.0f);
+      if (c.count) {
+        EXPECT_EQ(saved.previous[i], 1.0f);
+      }
     }
   }
 }

@@ -358,6 +358,107 @@ TEST(ProbeStart, MissingSourceEndsTheProgramFromTheRendererBlock) {
   EXPECT_NE(log.find("rt::init failed (shaders/rt_*.wgsl)\n"), std::string::npos) << log;
 }
 
+// ---- Start-up registration -------------------------------------------------------------------------
+
+// A square sub-mesh of side 0.5 m (small enough that the static merge keeps its two triangles).
+Submesh SmallSquare(AtlasSlot slot, float y) {
+  Submesh sm;
+  sm.vertices = {{0, y, 0, 0, 0, 0, 1, 0}, {0.5f, y, 0, 1, 0, 0, 1, 0}, {0.5f, y, 0.5f, 1, 1, 0, 1, 0},
+                 {0, y, 0.5f, 0, 1, 0, 1, 0}};
+  sm.indices = {0, 2, 1, 0, 3, 2};
+  sm.slot = slot;
+  return sm;
+}
+
+Instance PlacedAt(Model* model, float x, float z) {
+  Instance inst;
+  inst.model = model;
+  inst.x = x;
+  inst.z = z;
+  return inst;
+}
+
+// Which models take part, which placements are merged, how textures are shared, the visitor's
+// proxy and the see-through fourth part of a window.
+TEST_F(ProbeGpu, RegistrationPicksTheModelsAndStaticPlacements) {
+  const AtlasSlot shared = MakeAtlasSlot(0, 0, 2, 2), glass = MakeAtlasSlot(2, 0, 1, 1), none = MakeAtlasSlot(0, 0, 0, 0);
+  std::vector<uint32_t> atlas(size_t(cAtlasSize) * cAtlasSize, 0xFF204060u);
+  ModelCache models;
+  Model& chair = models["a_chair"];
+  chair.submeshes = {SmallSquare(shared, 0.4f), SmallSquare(shared, 0.8f)};
+  Model& broken = models["b_broken"];  // each part lacks either indices or vertices
+  broken.submeshes = {SmallSquare(shared, 0), SmallSquare(shared, 0)};
+  broken.submeshes[0].indices.clear();
+  broken.submeshes[1].vertices.clear();
+  Model& visitor = models["tall_man"];
+  visitor.submeshes = {SmallSquare(shared, 0)};  // replaced by the proxy below
+  Model& window = models["window_big"];
+  window.submeshes = {SmallSquare(glass, 0), SmallSquare(glass, 0.5f), SmallSquare(glass, 1), SmallSquare(glass, 1.5f)};
+  Model& narrow = models["window_narrow"];  // fewer than four parts: registered whole
+  narrow.submeshes = {SmallSquare(none, 0), SmallSquare(none, 0.5f), SmallSquare(none, 1)};
+  models["z_empty"];  // no parts at all
+
+  std::vector<Instance> instances;
+  instances.push_back(PlacedAt(&chair, 2, 3));  // 0: static, turned a quarter
+  instances.back().yaw = 1.5707964f;
+  for (int kind = 0; kind < 4; ++kind) {          // 1..4: movable, emissive, deleted, matrix
+    instances.push_back(PlacedAt(&chair, 5, 5));
+    Instance& i = instances.back();
+    (kind == 0 ? i.movable : kind == 1 ? i.emissive : kind == 2 ? i.deleted : i.useMatrix) = 1;
+  }
+  instances.push_back(PlacedAt(&chair, 6, 6));   // 5: the slot flap
+  instances.push_back(PlacedAt(&visitor, 0, 0));  // 6: the visitor
+  instances.push_back(PlacedAt(&broken, 7, 7));   // 7: a model without a mesh
+  instances.push_back(PlacedAt(&window, 1, 1));   // 8: static
+
+  const std::vector<float> proxy = {0, 0, 0, 0.3f, 0, 0, 0, 1.8f, 0};
+  const std::vector<uint32_t> proxyIndices = {0, 1, 2};
+  const rt::ProbeSceneRegistration reg = rt::RegisterProbeScene(
+      models, instances.data(), instances.size(), reinterpret_cast<const uint8_t*>(atlas.data()), 5, 6, proxy,
+      proxyIndices);
+
+  EXPECT_EQ(reg.meshCount, 4u);
+  EXPECT_EQ(reg.meshIds.size(), 4u);
+  for (const char* name : {"a_chair", "tall_man", "window_big", "window_narrow"}) {
+    EXPECT_EQ(reg.meshIds.count(&models.find(name)->second), 1u) << name;
+    EXPECT_EQ(rt::ProbeMeshId(&models.find(name)->second), int64_t(reg.meshIds.at(&models.find(name)->second))) << name;
+  }
+  EXPECT_EQ(rt::ProbeMeshId(&broken), -1);
+  EXPECT_EQ(rt::ProbeMeshId(&models["z_empty"]), -1);
+  // Name order: chair 0, visitor 1, the two windows 2 and 3, then the merged mesh.
+  EXPECT_EQ(reg.meshIds.at(&chair), 0u);
+  EXPECT_EQ(reg.meshIds.at(&visitor), 1u);
+  EXPECT_EQ(reg.staticMeshId, 4u);
+  EXPECT_EQ(reg.staticPlacementCount, 2u);
+
+  const rt::RtScene& scene = rt::GetProbeScene();
+  EXPECT_EQ(scene.meshes[reg.meshIds.at(&chair)].triangleCount, 4u);
+  EXPECT_EQ(scene.meshes[reg.meshIds.at(&visitor)].triangleCount, 1u);            // the proxy, not the model
+  EXPECT_EQ(scene.meshes[reg.meshIds.at(&window)].triangleCount, 6u);             // glass left out
+  EXPECT_EQ(scene.meshes[reg.meshIds.at(&narrow)].triangleCount, 6u);
+  EXPECT_EQ(scene.meshes[reg.staticMeshId].triangleCount, 4u + 6u);
+  // Textures: the chair's shared slot once, the visitor's texel, the glass slot, the empty slot.
+  ASSERT_EQ(scene.textures.size(), 4u);
+  EXPECT_EQ(scene.textures[0].texels, std::vector<uint32_t>(4, 0xFF204060u));
+  EXPECT_EQ(scene.textures[1].texels, std::vector<uint32_t>{57u | 36u << 8 | 36u << 16 | 255u << 24});
+  EXPECT_EQ(scene.textures[3].texels, std::vector<uint32_t>{0xFF808080u});
+  // The turned chair at (2, 0, 3): its 0.5 m squares cover x 2..2.5 and z 2.5..3 in the world.
+  const rt::RtMesh& merged = scene.meshes[reg.staticMeshId];
+  EXPECT_NEAR(merged.boundsMin[0], 1.0f, 1e-4f);  // the window at x 1
+  EXPECT_NEAR(merged.boundsMax[0], 2.5f, 1e-4f);
+  EXPECT_NEAR(merged.boundsMin[2], 1.0f, 1e-4f);
+  EXPECT_NEAR(merged.boundsMax[2], 3.0f, 1e-4f);
+
+  const rt::ProbeGpuState s = rt::GetProbeGpuState();
+  EXPECT_NE(s.nodes, nullptr);
+  EXPECT_EQ(s.instanceCapacity, 1024u);
+  const rt::ProbeGrid& grid = rt::GetProbeGrid();
+  EXPECT_TRUE(grid.rebuildPending);
+  EXPECT_FLOAT_EQ(grid.boxMin[1], 0.3f);
+  EXPECT_FLOAT_EQ(grid.boxMax[0], 24.1f);
+  EXPECT_FLOAT_EQ(grid.boxMax[2], 20.1f);
+}
+
 // ---- Probe update ----------------------------------------------------------------------------------
 
 // After one full refresh (12 updates) every probe over a floor lit by a lamp holds light on its

@@ -117,8 +117,6 @@ struct ContactEvent {
   float normal[3] = {};
 };
 
-struct PhysicsObjects;
-PhysicsObjects* gObjects = nullptr;
 void RecordContact(const JPH::Body& b1, const JPH::Body& b2, const JPH::ContactManifold& m,
                    JPH::ContactSettings& settings, bool added);
 
@@ -156,6 +154,8 @@ struct PhysicsObjects {
   std::vector<ContactEvent> events;
 };
 
+// Present exactly while the world exists.
+std::unique_ptr<PhysicsObjects> gObjects;
 SpawnFilter gSpawnFilter;
 PickFilter gPickFilter;
 StaticOnly gStaticOnly;
@@ -346,7 +346,7 @@ int AddPropBody(int instance, const JPH::Shape* shape, float x, float y, float z
 
 bool InitPhysics() {
   if (gObjects) return true;
-  gObjects = new PhysicsObjects();
+  gObjects = std::make_unique<PhysicsObjects>();
   JPH::RegisterDefaultAllocator();
   gObjects->factory = std::make_unique<JPH::Factory>();
   JPH::Factory::sInstance = gObjects->factory.get();
@@ -378,8 +378,7 @@ void ShutdownPhysics() {
   gTypesRegistered = false;
   JPH::Factory::sInstance = nullptr;
   gObjects->factory.reset();
-  delete gObjects;
-  gObjects = nullptr;
+  gObjects.reset();
   gState = PhysicsGameState{};
 }
 

@@ -1,6 +1,7 @@
 // BVH build beside a peer: our binned SAH builder and Embree 3's binned SAH builder
 // (rtcBuildBVH, medium quality, binary nodes, leaves of at most 4) over the same triangle sets,
-// in one run. Each build reports its SAH cost (unit traversal and intersection costs, areas
+// in one run: a generated 100k-triangle mesh, a 100k-triangle soup and the built house's merged
+// static geometry (the tree the start-up builds over the whole flat). Each build reports its SAH cost (unit traversal and intersection costs, areas
 // relative to the root); after the run a table gives Embree / ours ratios of time and cost.
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
@@ -8,12 +9,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "render/render.h"
+#include "world/world.h"
 
 namespace {
 
@@ -61,13 +65,76 @@ Triangles Soup100k() {
   return t;
 }
 
+// The house as the start-up merges it: every model registered, every static placement merged
+// (long triangles split), and the merged mesh's world-space triangles taken out.
+Triangles HouseStatic() {
+  Triangles t;
+  if (!plat::SetCurrentDir(QM_RUNTIME_DIR) || !InitPhysics()) return t;
+  LoadHouseMap("assets/house.map");
+  BuildHouse();
+  rt::RtScene scene;
+  std::map<const Model*, uint32_t> meshOf;
+  const uint32_t white = 0xFFFFFFFFu;
+  const uint32_t tex = rt::AddTexels(scene, &white, 1, 1);
+  for (auto& [name, model] : GetModelCache()) {
+    std::vector<rt::ProbeSubmesh> subs;
+    for (size_t i = 0; i < model.submeshes.size(); ++i) {
+      const Submesh& sm = model.submeshes[i];
+      if (sm.vertices.empty() || sm.indices.empty()) continue;
+      rt::ProbeSubmesh s;
+      s.vertices = &sm.vertices[0].px;
+      s.vertexCount = uint32_t(sm.vertices.size());
+      s.indices = sm.indices.data();
+      s.indexCount = uint32_t(sm.indices.size());
+      s.texture = tex;
+      s.flags = rt::ProbeSubmeshFlags(name, int(i));
+      subs.push_back(s);
+    }
+    if (!subs.empty()) meshOf[&model] = rt::BuildMeshBvh(scene, subs.data(), int32_t(subs.size()));
+  }
+  std::vector<rt::RtMeshInstance> statics;
+  for (size_t i = 0; i < InstanceList().size(); ++i) {
+    const Instance& in = InstanceList()[i];
+    const auto found = meshOf.find(in.model);
+    if (in.deleted || found == meshOf.end() || in.movable || in.useMatrix || in.emissive ||
+        int64_t(i) == SlotFlapInstance()) {
+      continue;
+    }
+    rt::RtMeshInstance p;
+    p.meshId = found->second;
+    const float c = std::cos(in.yaw), s = std::sin(in.yaw);
+    const float rows[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
+    std::memcpy(p.rotation, rows, sizeof(rows));
+    p.translation[0] = in.x;
+    p.translation[1] = in.y;
+    p.translation[2] = in.z;
+    statics.push_back(p);
+  }
+  const rt::RtMesh& m = scene.meshes[rt::BuildStaticGeometryBvh(scene, statics)];
+  for (uint32_t j = 0; j < m.triangleCount; ++j) {
+    const rt::RtTriangle& tri = scene.triangles[m.triangleOffset + j];
+    for (int k = 0; k < 3; ++k) t.corners.push_back(tri.p0[k]);
+    for (int k = 0; k < 3; ++k) t.corners.push_back(tri.p0[k] + tri.edge1[k]);
+    for (int k = 0; k < 3; ++k) t.corners.push_back(tri.p0[k] + tri.edge2[k]);
+  }
+  ClearHouse();
+  ShutdownPhysics();
+  ShutdownModels();
+  return t;
+}
+
 const Triangles& Set(int which) {
   static const Triangles sphere = LumpySphere100k();
   static const Triangles soup = Soup100k();
-  return which == 0 ? sphere : soup;
+  if (which == 0) return sphere;
+  if (which == 1) return soup;
+  static const Triangles house = HouseStatic();
+  return house;
 }
 
-const char* SetName(int which) { return which == 0 ? "sphere100k" : "soup100k"; }
+const char* SetName(int which) { return which == 0 ? "sphere100k" : which == 1 ? "soup100k" : "house"; }
+
+constexpr int cSets = 3;
 
 // ---- Our builder -----------------------------------------------------------------------------
 
@@ -88,6 +155,10 @@ std::vector<rt::PrimRef> OurPrims(const Triangles& t) {
 
 void BM_Ours(benchmark::State& state) {
   const Triangles& t = Set(int(state.range(0)));
+  if (t.Count() == 0) {
+    state.SkipWithError("no triangles (house assets missing?)");
+    return;
+  }
   std::vector<rt::BvhNode> nodes;
   for (auto _ : state) {
     std::vector<rt::PrimRef> prims = OurPrims(t);
@@ -96,6 +167,7 @@ void BM_Ours(benchmark::State& state) {
   }
   state.counters["sah"] = rt::BvhSahCost(nodes);
   state.counters["nodes"] = double(nodes.size());
+  state.counters["tris"] = double(t.Count());
   state.SetLabel(SetName(int(state.range(0))));
 }
 
@@ -166,6 +238,10 @@ void FillEmbreePrims(const Triangles& t, std::vector<RTCBuildPrimitive>& prims) 
 
 void BM_Embree(benchmark::State& state) {
   const Triangles& t = Set(int(state.range(0)));
+  if (t.Count() == 0) {
+    state.SkipWithError("no triangles (house assets missing?)");
+    return;
+  }
   const bool oneThread = state.range(1) == 1;
   RTCDevice device = rtcNewDevice(oneThread ? "threads=1" : nullptr);
   RTCBVH bvh = rtcNewBVH(device);
@@ -235,8 +311,11 @@ void BM_OursMeshBvh(benchmark::State& state) {
   state.SetLabel(SetName(int(state.range(0))));
 }
 
-BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Embree)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Embree)
+    ->Args({0, 1})->Args({1, 1})->Args({2, 1})
+    ->Args({0, 0})->Args({1, 0})->Args({2, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursMeshBvh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Keeps every run's time and cost so the ratios can be printed after the normal report.
@@ -248,7 +327,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Row> rows;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       Row row;
       row.ms = r.GetAdjustedRealTime();
       const auto it = r.counters.find("sah");
@@ -266,7 +345,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nours / Embree (time ratio: < 2 is the goal; SAH ratio: < 1.10 is the goal)\n");
-  for (int set = 0; set < 2; ++set) {
+  for (int set = 0; set < cSets; ++set) {
     const std::string ours = "BM_Ours/" + std::to_string(set);
     if (!reporter.rows.count(ours)) continue;
     for (int one = 1; one >= 0; --one) {

@@ -231,4 +231,20 @@ TEST_F(PlaythroughTest, ContinuingPicksUpTheSavedNight) {
   EXPECT_THAT(run.output, HasSubstr("It's Gordon. From upstairs."));
 }
 
+TEST_F(PlaythroughTest, AFaultyTalkFolderIsLoggedAtLoad) {
+  const std::filesystem::path talk = dir / "faulty";
+  std::filesystem::create_directories(talk);
+  Write(talk / "lexicon.txt", "@yes\nyes\n");
+  Write(talk / "index.txt", "s.txt\ngone.txt\n");
+  Write(talk / "s.txt", "conv c\nstart n\nnode n\nsay Hello.\ngoto nowhere\n");
+  const std::string cmd = "cd " + dir.string() + " && " + QM_RUNTIME_DIR +
+                          "/talkrun --nights 1 --talk faulty < /dev/null > /dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::string log;
+  plat::ReadWholeFile((dir / "quillmere.log").string(), &log);
+  EXPECT_THAT(log, HasSubstr("talk data: missing faulty/gone.txt\n"));
+  EXPECT_THAT(log, HasSubstr("talk data: faulty/s.txt:5 missing node\n"));
+  EXPECT_THAT(log, HasSubstr("talk: missing node \"nowhere\"; the visit ends\n"));
+}
+
 }  // namespace

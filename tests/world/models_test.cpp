@@ -1,6 +1,7 @@
 // The .mdl loader, its fix-ups, the long-edge split, the texture table and the shelf packer, and
 // the generated model set the house loads.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -391,10 +392,16 @@ TEST_F(ModelsTest, TryLoadModelReportsAndDoesNotCacheFailures) {
 
 using ModelsDeathTest = ModelsTest;
 
+// Without a display the fatal report's message box returns at once instead of waiting for a click.
+void WithoutDisplay() {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+}
+
 TEST_F(ModelsDeathTest, ARequiredModelThatIsMissingOrCorruptEndsTheProgram) {
   WriteModel("corrupt", Encode({SmallTriangle()}).substr(0, 30));
-  EXPECT_EXIT(LoadModel("nowhere"), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(LoadModel("corrupt"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT((WithoutDisplay(), LoadModel("nowhere")), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT((WithoutDisplay(), LoadModel("corrupt")), ::testing::ExitedWithCode(1), "");
   std::string log = ReadLog();
   EXPECT_NE(log.find("missing asset assets/nowhere.mdl\n"), std::string::npos) << log;
   EXPECT_NE(log.find("model assets/corrupt.mdl rejected: "), std::string::npos) << log;
@@ -446,10 +453,10 @@ TEST_F(ModelsDeathTest, AFullAtlasEndsTheProgramWithVramFull) {
   std::vector<uint8_t> tall(size_t(4096) * 4, 1);
   AtlasAlloc(1, 4096, tall.data());  // the first shelf is the whole height
   std::vector<uint8_t> wide(size_t(4096) * 4, 1);
-  EXPECT_EXIT(AtlasAlloc(4096, 1, wide.data()), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT((WithoutDisplay(), AtlasAlloc(4096, 1, wide.data())), ::testing::ExitedWithCode(1), "");
   std::vector<uint8_t> huge(size_t(4100) * 4, 1);
   ShutdownModels();
-  EXPECT_EXIT(AtlasAlloc(4100, 1, huge.data()), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT((WithoutDisplay(), AtlasAlloc(4100, 1, huge.data())), ::testing::ExitedWithCode(1), "");
   std::string log = ReadLog();
   EXPECT_NE(log.find("VRAM full: 4096x1 at shelf x0 y4096 h0\nVRAM full\n"), std::string::npos) << log;
   EXPECT_NE(log.find("VRAM full: 4100x1 at shelf x0 y0 h0\nVRAM full\n"), std::string::npos) << log;

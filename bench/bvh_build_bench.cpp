@@ -65,14 +65,23 @@ Triangles Soup100k() {
   return t;
 }
 
-// The house as the start-up merges it: every model registered, every static placement merged
-// (long triangles split), and the merged mesh's world-space triangles taken out.
-Triangles HouseStatic() {
-  Triangles t;
-  if (!plat::SetCurrentDir(QM_RUNTIME_DIR) || !InitPhysics()) return t;
+// The house as the start-up registers it: every model a probe mesh, every static placement
+// merged (long triangles split) into one world mesh, the moving ones kept as placements.
+struct HouseScene {
+  rt::RtScene scene;
+  std::vector<rt::RtMeshInstance> dynamics;
+  uint32_t merged = 0;
+  Triangles tris;  // the merged mesh's world-space triangles
+  bool built = false;
+};
+
+const HouseScene& House() {
+  static HouseScene h;
+  if (h.built || !plat::SetCurrentDir(QM_RUNTIME_DIR) || !InitPhysics()) return h;
+  h.built = true;
   LoadHouseMap("assets/house.map");
   BuildHouse();
-  rt::RtScene scene;
+  rt::RtScene& scene = h.scene;
   std::map<const Model*, uint32_t> meshOf;
   const uint32_t white = 0xFFFFFFFFu;
   const uint32_t tex = rt::AddTexels(scene, &white, 1, 1);
@@ -96,31 +105,31 @@ Triangles HouseStatic() {
   for (size_t i = 0; i < InstanceList().size(); ++i) {
     const Instance& in = InstanceList()[i];
     const auto found = meshOf.find(in.model);
-    if (in.deleted || found == meshOf.end() || in.movable || in.useMatrix || in.emissive ||
-        int64_t(i) == SlotFlapInstance()) {
-      continue;
-    }
+    if (in.deleted || found == meshOf.end()) continue;
     rt::RtMeshInstance p;
     p.meshId = found->second;
     const float c = std::cos(in.yaw), s = std::sin(in.yaw);
     const float rows[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
-    std::memcpy(p.rotation, rows, sizeof(rows));
+    std::memcpy(p.rotation, in.useMatrix ? in.rotation.data() : rows, sizeof(rows));
     p.translation[0] = in.x;
     p.translation[1] = in.y;
     p.translation[2] = in.z;
-    statics.push_back(p);
+    p.flags = in.emissive ? 1u : 0u;
+    const bool moving = in.movable || in.useMatrix || in.emissive || int64_t(i) == SlotFlapInstance();
+    (moving ? h.dynamics : statics).push_back(p);
   }
-  const rt::RtMesh& m = scene.meshes[rt::BuildStaticGeometryBvh(scene, statics)];
+  h.merged = rt::BuildStaticGeometryBvh(scene, statics);
+  const rt::RtMesh& m = scene.meshes[h.merged];
   for (uint32_t j = 0; j < m.triangleCount; ++j) {
     const rt::RtTriangle& tri = scene.triangles[m.triangleOffset + j];
-    for (int k = 0; k < 3; ++k) t.corners.push_back(tri.p0[k]);
-    for (int k = 0; k < 3; ++k) t.corners.push_back(tri.p0[k] + tri.edge1[k]);
-    for (int k = 0; k < 3; ++k) t.corners.push_back(tri.p0[k] + tri.edge2[k]);
+    for (int k = 0; k < 3; ++k) h.tris.corners.push_back(tri.p0[k]);
+    for (int k = 0; k < 3; ++k) h.tris.corners.push_back(tri.p0[k] + tri.edge1[k]);
+    for (int k = 0; k < 3; ++k) h.tris.corners.push_back(tri.p0[k] + tri.edge2[k]);
   }
   ClearHouse();
   ShutdownPhysics();
   ShutdownModels();
-  return t;
+  return h;
 }
 
 const Triangles& Set(int which) {
@@ -128,8 +137,7 @@ const Triangles& Set(int which) {
   static const Triangles soup = Soup100k();
   if (which == 0) return sphere;
   if (which == 1) return soup;
-  static const Triangles house = HouseStatic();
-  return house;
+  return House().tris;
 }
 
 const char* SetName(int which) { return which == 0 ? "sphere100k" : which == 1 ? "soup100k" : "house"; }
@@ -310,6 +318,57 @@ void BM_OursMeshBvh(benchmark::State& state) {
   }
   state.SetLabel(SetName(int(state.range(0))));
 }
+
+// The per-frame top-level tree over the house's placements: the merged static mesh first, then
+// every moving, emissive or matrix-rotated placement.
+void BM_HouseInstanceTree(benchmark::State& state) {
+  const HouseScene& h = House();
+  if (h.tris.Count() == 0) {
+    state.SkipWithError("no house (assets missing?)");
+    return;
+  }
+  std::vector<rt::RtMeshInstance> placements(1);
+  placements[0].meshId = h.merged;
+  placements.insert(placements.end(), h.dynamics.begin(), h.dynamics.end());
+  std::vector<rt::BvhNode> nodes;
+  std::vector<rt::RtInstance> insts;
+  for (auto _ : state) benchmark::DoNotOptimize(rt::BuildInstanceTree(h.scene, placements, nodes, insts));
+  state.counters["placements"] = double(placements.size());
+}
+BENCHMARK(BM_HouseInstanceTree)->Unit(benchmark::kMicrosecond);
+
+// The per-frame refit of a creature-sized mesh (about 2k triangles), rebuild calls included.
+void BM_RefitMesh(benchmark::State& state) {
+  rt::RtScene scene;
+  std::vector<float> verts;
+  std::vector<uint32_t> idx;
+  const Triangles& sphere = Set(0);
+  for (size_t i = 0; i < 2000 * 3; ++i) {
+    const float* c = &sphere.corners[i * 3];
+    verts.insert(verts.end(), {c[0], c[1], c[2], 0, 0, 0, 1, 0});
+    idx.push_back(uint32_t(i));
+  }
+  const uint32_t white = 0xFFFFFFFFu;
+  rt::ProbeSubmesh s;
+  s.vertices = verts.data();
+  s.vertexCount = uint32_t(verts.size() / 8);
+  s.indices = idx.data();
+  s.indexCount = uint32_t(idx.size());
+  s.texture = rt::AddTexels(scene, &white, 1, 1);
+  const uint32_t mesh = rt::BuildMeshBvh(scene, &s, 1);
+  std::vector<float> pos(size_t(s.vertexCount) * 3);
+  float phase = 0;
+  for (auto _ : state) {
+    phase += 0.01f;
+    for (size_t i = 0; i < pos.size(); i += 3) {
+      pos[i] = verts[i / 3 * 8] + 0.05f * std::sin(phase + float(i));
+      pos[i + 1] = verts[i / 3 * 8 + 1];
+      pos[i + 2] = verts[i / 3 * 8 + 2];
+    }
+    rt::RefitMesh(scene, mesh, pos.data());
+  }
+}
+BENCHMARK(BM_RefitMesh)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Embree)

@@ -59,8 +59,10 @@ void StartGpu() {
   InitGpu(display, window, OnDeviceReady);
 }
 
+// Only the device, audio and physics are shut down; the window, SDL and the remaining GPU objects
+// are left to process exit (releasing the surface after its device is gone is not safe).
 void ShutdownAll() {
-  ShutdownGpu();
+  if (WGPUDevice device = GetGpuContext().device) wgpuDeviceDestroy(device);
   ShutdownPhysics();
 }
 

@@ -22,7 +22,7 @@ done
 [ -n "$MID" ] || { cat "$GAME/quillmere.log"; fail "no message box appeared"; }
 sleep 0.5
 xdotool windowfocus "$MID" 2>/dev/null; xdotool key --window "$MID" Return
-code=$(wait_exit "$PID" 20)
+wait_exit "$PID" 20; code=$EXIT_CODE
 if [ "$code" = 124 ]; then fail "the message box was not dismissed"; fi
 last=$(tail -n 1 "$GAME/quillmere.log")
 echo "--- quillmere.log"; cat "$GAME/quillmere.log"

@@ -15,7 +15,7 @@ import -window "$WID" "$SHOT" || fail "screenshot failed"
 check_frame "$SHOT"
 kill -0 "$PID" 2>/dev/null || fail "the game ended on its own"
 wmctrl -i -c "$WID" || fail "could not ask the window to close"
-code=$(wait_exit "$PID" 30)
+wait_exit "$PID" 30; code=$EXIT_CODE
 echo "--- quillmere.log"; cat "$GAME/quillmere.log" 2>/dev/null
 [ "$code" = 0 ] || fail "exit code $code after closing the window"
 echo "PASS"

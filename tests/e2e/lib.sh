@@ -25,15 +25,17 @@ wait_window() {
   return 1
 }
 
-# Waits up to $2 seconds for process $1 to end; prints its exit code (124 when it did not end).
+# Waits up to $2 seconds for process $1 (a child of this shell) to end and sets EXIT_CODE to its
+# exit code (124 when it did not end and was killed). Not for use inside $( ): a subshell cannot
+# wait for its parent's children.
 wait_exit() {
   local pid=$1 secs=${2:-20} i
   for ((i = 0; i < secs * 10; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; echo $?; return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; EXIT_CODE=$?; return 0; fi
     sleep 0.1
   done
   kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  echo 124
+  EXIT_CODE=124
 }
 
 # Checks that a screenshot shows a real frame: not black, and not noise (a real frame changes

@@ -12,7 +12,7 @@ xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "
 sleep 0.5
 xdotool type --delay 40 "hi there, 42!"
 xdotool key BackSpace Return
-code=$(wait_exit "$PID" 20)
+wait_exit "$PID" 20; code=$EXIT_CODE
 cat "$OUT"
 [ "$code" = 0 ] || fail "probe exit code $code"
 grep -qx 'TYPED hi there, 42!<8><13>' "$OUT" || fail "typed text did not arrive as expected"

@@ -172,16 +172,17 @@ Texture Glass() {
     for (int x = 0; x < 16; ++x) Put(t, x, y, Rgb{170, 200, 215}, ((x + 2 * y) % 13) == 0 ? 140 : 70);
   return t;
 }
-// Floor planks, 64 texels for the big surfaces.
+// Floor boards: 64 texels cover 4 m of floor, so a board of 4 texels is 0.25 m wide; the butt
+// joints of neighbouring boards are staggered.
 Texture FloorPlanks() {
   gNoise = 0xF100Eu;
   Texture t = MakeTex(64, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
-      int plank = x / 16, offset = (plank * 23) % 64;
-      bool seam = (x % 16) == 0 || ((y + offset) % 64) == 0;
-      Rgb c{120 + plank * 4, 84 + plank * 2, 52};
-      Put(t, x, y, Shade(c, seam ? -45 : Jitter(6) + int(5 * std::sin((y + offset) * 0.35f))));
+      int board = x / 4, offset = (board * 37) % 64;
+      bool seam = (x % 4) == 0 || ((y + offset) % 32) == 0;
+      Rgb c{112 + (board * 7) % 20, 78 + (board * 5) % 12, 48};
+      Put(t, x, y, Shade(c, seam ? -38 : Jitter(5) + int(4 * std::sin((y + offset) * 0.45f))));
     }
   return t;
 }

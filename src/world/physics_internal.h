@@ -1,6 +1,6 @@
-// Physics world internals for the house subsystem's own files (prop stepping, holding, picking):
-// the module state behind world.h's physics section and the pieces of the library it uses.
-// Include only from src/world/.
+// Physics world internals for the house subsystem's own files (prop stepping, holding, picking)
+// and its tests and benchmarks: the module state behind world.h's physics section and the pieces
+// of the library it uses. Other subsystems use world.h only.
 #pragma once
 
 #include <Jolt/Jolt.h>

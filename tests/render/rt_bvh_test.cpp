@@ -616,30 +616,40 @@ TEST(StaticMerge, SplitRules) {
     const RtMesh& merged = scene.meshes[rt::BuildStaticGeometryBvh(scene, std::vector{Place(id, 0, 0, 0, 0)})];
     EXPECT_EQ(merged.triangleCount, c.want) << c.what;
   }
-  // An equilateral triangle of 1 m is split first on its first edge (corner 0 to corner 1): the
-  // two halves share the midpoint of that edge as a corner.
+  // Edges 0 (corner 0 to 1) and 1 (corner 1 to 2) exactly equal and longest (0.78125 m, all
+  // values exact in float): the tie goes to edge 0, so corner 0, the midpoint of edge 0 and
+  // corner 2 form one of the three pieces. Splitting edge 1 first would give three others.
   RtScene scene;
   TestMesh m;
   m.Add(0, 0, 0, 0, 0, 0, 0, 1);
-  m.Add(1, 0, 0, 10, 0, 0, 0, 1);
-  m.Add(0.5f, std::sqrt(3.0f) / 2, 0, 0, 10, 0, 0, 1);
+  m.Add(0.78125f, 0, 0, 10, 0, 0, 0, 1);
+  m.Add(0.3125f, 0.625f, 0, 0, 10, 0, 0, 1);
   m.indices = {0, 1, 2};
   const uint32_t id = AddMesh(scene, m);
   const RtMesh& merged = scene.meshes[rt::BuildStaticGeometryBvh(scene, std::vector{Place(id, 0, 0, 0, 0)})];
-  int withMid = 0;
+  ASSERT_EQ(merged.triangleCount, 3u);
+  bool edge0First = false;
   for (uint32_t j = 0; j < merged.triangleCount; ++j) {
     float c[3][3];
     TriangleCorners(scene.triangles[merged.triangleOffset + j], c);
-    for (const auto& p : c) withMid += (std::fabs(p[0] - 0.5f) < 1e-6f && std::fabs(p[1]) < 1e-6f);
-    // The midpoint's texel coordinates are the midpoint of the corners' (5, 0).
-    const rt::RtShade& s = scene.shades[merged.triangleOffset + j];
-    for (int k = 0; k < 3; ++k) {
-      if (std::fabs(c[k][0] - 0.5f) < 1e-6f && std::fabs(c[k][1]) < 1e-6f) {
-        EXPECT_EQ(s.uv[k][0], 5.0f);
+    auto has = [&](float x, float y) {
+      for (const auto& p : c) {
+        if (p[0] == x && p[1] == y) return true;
+      }
+      return false;
+    };
+    if (has(0, 0) && has(0.390625f, 0) && has(0.3125f, 0.625f)) {
+      edge0First = true;
+      // The midpoint carries the midpoint of its corners' texel coordinates (5, 0).
+      const rt::RtShade& sh = scene.shades[merged.triangleOffset + j];
+      for (int k = 0; k < 3; ++k) {
+        if (c[k][0] == 0.390625f) {
+          EXPECT_EQ(sh.uv[k][0], 5.0f);
+        }
       }
     }
   }
-  EXPECT_GE(withMid, 2);
+  EXPECT_TRUE(edge0First);
 }
 
 TEST(StaticMerge, NothingToMergeGivesOneEmptyNode) {

@@ -19,16 +19,16 @@ struct TweakState {
 };
 TweakState gTweaks;
 
-// A line of the file is read in pieces of at most this many bytes (line end included), like a
+// A line of the file is read in chunks of at most this many bytes (line end included), like a
 // fixed 200-byte line buffer; a longer line is handled as several lines.
-constexpr size_t cPieceBytes = 199;
+constexpr size_t cChunkBytes = 199;
 
-void ApplyPiece(std::string_view piece, const TweakRow* table, int rowCount) {
-  const size_t eq = piece.rfind('=');
+void ApplyChunk(std::string_view chunk, const TweakRow* table, int rowCount) {
+  const size_t eq = chunk.rfind('=');
   if (eq == std::string_view::npos) return;
-  const std::string_view key = piece.substr(0, eq);
+  const std::string_view key = chunk.substr(0, eq);
   // strtof needs a terminated string; a NUL inside the value simply ends the number there.
-  std::string valueText(piece.substr(eq + 1));
+  std::string valueText(chunk.substr(eq + 1));
   float v = std::strtof(valueText.c_str(), nullptr);
   // "nan" parses as a number; it would poison the shaders, so it counts as no number at all.
   if (std::isnan(v)) v = 0.0f;
@@ -90,11 +90,11 @@ void ApplyTweakText(std::string_view text, const TweakRow* table, int rowCount) 
   size_t pos = 0;
   while (pos < text.size()) {
     size_t len = 0;
-    while (pos + len < text.size() && len < cPieceBytes) {
+    while (pos + len < text.size() && len < cChunkBytes) {
       const char c = text[pos + len++];
       if (c == '\n') break;
     }
-    ApplyPiece(text.substr(pos, len), table, rowCount);
+    ApplyChunk(text.substr(pos, len), table, rowCount);
     pos += len;
   }
 }

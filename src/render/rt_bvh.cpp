@@ -21,9 +21,9 @@ constexpr uint32_t cMaxSahLeaf = 16;
 // Static triangles longer than 0.75 m are halved so the merged tree's boxes stay tight.
 constexpr float cMaxEdgeSq = 0.5625f;
 constexpr size_t cMaxSplitDepth = 4095;
-// Pieces one static triangle may be cut into. The largest floor of the flat gives under 2000;
+// Fragments one static triangle may be cut into. The largest floor of the flat gives under 2000;
 // the cap only stops an absurdly large triangle of a corrupt model from splitting without end.
-constexpr size_t cMaxPiecesPerTriangle = size_t(1) << 16;
+constexpr size_t cMaxFragmentsPerTriangle = size_t(1) << 16;
 // The rebuild of a refitted mesh is tried on the first call and every eighth after it.
 constexpr uint32_t cRebuildEvery = 8;
 
@@ -516,7 +516,7 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
 
       stack.clear();
       stack.push_back(w);
-      const size_t firstPiece = emitted.size();
+      const size_t firstFragment = emitted.size();
       while (!stack.empty()) {
         WorkTriangle t = stack.back();
         stack.pop_back();
@@ -530,7 +530,7 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
         if (d[1] > d[k]) k = 1;
         if (d[2] > d[k]) k = 2;
         if (d[k] > cMaxEdgeSq && stack.size() <= cMaxSplitDepth &&
-            emitted.size() - firstPiece < cMaxPiecesPerTriangle) {
+            emitted.size() - firstFragment < cMaxFragmentsPerTriangle) {
           const int k1 = (k + 1) % 3;
           float m[3], mu[2];
           for (int c = 0; c < 3; ++c) m[c] = (t.p[k][c] + t.p[k1][c]) * 0.5f;

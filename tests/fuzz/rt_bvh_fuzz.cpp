@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t vertexCount = in.Take<uint8_t>() % 64;
   const uint32_t indexCount = in.Take<uint8_t>() % 96;
   std::vector<float> vertices(size_t(vertexCount) * 8);
-  // Small coordinates mostly: a big static triangle is cut into many pieces, which only slows
+  // Small coordinates mostly: a big static triangle is cut into many fragments, which only slows
   // the fuzzer down without reaching new code.
   for (float& f : vertices) f = float(in.Take<int8_t>()) * 0.05f;
   if (in.Take<uint8_t>() == 255 && !vertices.empty()) vertices[0] = in.Take<float>();

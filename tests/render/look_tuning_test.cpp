@@ -115,8 +115,8 @@ TEST_F(DebugIni, LinesSetClampAndIgnore) {
   }
 }
 
-TEST_F(DebugIni, LongLineIsReadInPieces) {
-  // 199 bytes of filler end the first piece; the rest of the line is a line of its own.
+TEST_F(DebugIni, LongLineIsReadInChunks) {
+  // 199 bytes of filler end the first chunk; the rest of the line is a line of its own.
   const std::string text = std::string(199, 'x') + "Tone map|Exposure=4\n";
   Load(text);
   EXPECT_EQ(look.exposure, 4.0f);

@@ -618,7 +618,7 @@ TEST(StaticMerge, SplitRules) {
   }
   // Edges 0 (corner 0 to 1) and 1 (corner 1 to 2) exactly equal and longest (0.78125 m, all
   // values exact in float): the tie goes to edge 0, so corner 0, the midpoint of edge 0 and
-  // corner 2 form one of the three pieces. Splitting edge 1 first would give three others.
+  // corner 2 form one of the three fragments. Splitting edge 1 first would give three others.
   RtScene scene;
   TestMesh m;
   m.Add(0, 0, 0, 0, 0, 0, 0, 1);

@@ -261,7 +261,7 @@ TEST_F(HouseProbeScene, TwoLevelTraceMatchesBruteForce) {
       EXPECT_NEAR(tree, brute, 1e-3f * std::max(1.0f, brute));
     }
   }
-  // Inside a closed flat almost every ray meets a wall, floor, ceiling or piece of furniture.
+  // Inside a closed flat almost every ray meets a wall, floor, ceiling or furniture.
   EXPECT_GT(hits, 350);
 }
 

@@ -419,6 +419,15 @@ fn rtCubeIrradiance(p: Probe, n: vec3f) -> vec3f {
   return n2.x * px + n2.y * py + n2.z * pz;
 }
 
+// The same for a probe in the buffer, reading only the three faces n looks at.
+fn rtProbeIrradianceAt(index: u32, n: vec3f) -> vec3f {
+  let n2 = n * n;
+  let px = rtProbes[index].cube[select(1u, 0u, n.x >= 0.0)].xyz;
+  let py = rtProbes[index].cube[select(3u, 2u, n.y >= 0.0)].xyz;
+  let pz = rtProbes[index].cube[select(5u, 4u, n.z >= 0.0)].xyz;
+  return n2.x * px + n2.y * py + n2.z * pz;
+}
+
 // Irradiance / pi at a world position with unit normal n, blended trilinearly from the eight
 // surrounding probes. Probes not refreshed yet take no part; probes inside geometry and probes
 // behind the surface count for little, so that light does not leak through a wall from the next
@@ -441,8 +450,8 @@ fn rtSampleIrradiance(worldPos: vec3f, n: vec3f) -> vec3f {
     if (index >= total) {
       continue;
     }
-    let probe = rtProbes[index];
-    if (probe.info.x <= 0.0) {
+    let info = rtProbes[index].info;
+    if (info.x <= 0.0) {
       continue;
     }
     let w3 = select(1.0 - t, t, o == vec3u(1u));
@@ -453,9 +462,9 @@ fn rtSampleIrradiance(worldPos: vec3f, n: vec3f) -> vec3f {
       let k = dot(toProbe / dist, n) * 0.5 + 0.5;
       facing = k * k + 0.05;
     }
-    let validity = clamp(probe.info.z, 0.0, 1.0);
+    let validity = clamp(info.z, 0.0, 1.0);
     let w = w3.x * w3.y * w3.z * facing * (0.02 + 0.98 * validity);
-    sum = sum + rtCubeIrradiance(probe, n) * w;
+    sum = sum + rtProbeIrradianceAt(index, n) * w;
     weight = weight + w;
   }
   if (weight <= 1.0e-6) {

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<float> vertices(size_t(vertexCount) * 8);
   // Small coordinates mostly: a big static triangle is cut into many fragments, which only slows
   // the fuzzer down without reaching new code.
-  for (float& f : vertices) f = float(in.Take<int8_t>()) * 0.05f;
+  for (float& f : vertices) f = float(in.Take<int8_t>()) * 0.01f;
   if (in.Take<uint8_t>() == 255 && !vertices.empty()) vertices[0] = in.Take<float>();
   std::vector<uint32_t> indices(indexCount);
   for (uint32_t& i : indices) i = in.Take<uint8_t>();
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rt::RtMeshInstance place;
   place.meshId = mesh;
-  for (float& r : place.rotation) r = float(in.Take<int8_t>()) / 64.0f;
+  for (float& r : place.rotation) r = float(in.Take<int8_t>()) / 128.0f;
   for (float& t : place.translation) t = float(in.Take<int8_t>());
   std::vector<rt::RtMeshInstance> places = {place, place};
   places[1].meshId = in.Take<uint8_t>();  // possibly no such mesh

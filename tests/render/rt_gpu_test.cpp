@@ -531,6 +531,35 @@ TEST_F(ProbeGpu, APlacedSlabShadowsTheFloorBelowIt) {
   EXPECT_LT(centreDown[1], 0.25f * centreDown[0]);
 }
 
+// With a query set handed over, the probe pass writes its begin and end times at the given index
+// and the one after it.
+TEST_F(ProbeGpu, ThePassWritesItsTimesIntoTheGivenQueries) {
+  if (!GetGpuContext().timestampsAvailable) GTEST_SKIP() << "the device offers no timestamp queries";
+  BuildLitFloor();
+  WGPUQuerySetDescriptor qd{};
+  qd.type = WGPUQueryType_Timestamp;
+  qd.count = 6;
+  WGPUQuerySet queries = wgpuDeviceCreateQuerySet(GetGpuContext().device, &qd);
+  rt::SetProbeTimestampQuery(queries, 2);
+  WGPUBuffer resolved = CreateLabelledBuffer(256, WGPUBufferUsage_QueryResolve | WGPUBufferUsage_CopySrc, nullptr);
+
+  const GpuContext& gpu = GetGpuContext();
+  WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
+  rt::UpdateProbeLighting(enc, placements, {}, 12.0f, rt::SkyParams{});
+  wgpuCommandEncoderResolveQuerySet(enc, queries, 2, 2, resolved, 0);
+  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
+  wgpuQueueSubmit(gpu.queue, 1, &cmd);
+  wgpuCommandBufferRelease(cmd);
+  wgpuCommandEncoderRelease(enc);
+  const std::vector<uint8_t> bytes = ReadBack(resolved, 0, 16);
+  uint64_t t[2];
+  std::memcpy(t, bytes.data(), sizeof t);
+  EXPECT_GT(t[0], 0u);
+  EXPECT_GE(t[1], t[0]);
+  wgpuBufferRelease(resolved);
+  wgpuQuerySetRelease(queries);
+}
+
 // The placements outgrow "rt inst" only past its capacity; then both it and "rt nodes" are made
 // anew (twice the need, nodes for the static part plus the new tree), the static nodes are
 // written into the new "rt nodes", and the probe groups are rebuilt.

@@ -202,11 +202,11 @@ rt::ProbeLight PointLight(float x, float y, float z, float intensity, bool enabl
 
 // Records and submits `frames` probe updates, each in its own encoder as the renderer does.
 void RunUpdates(int frames, std::span<const rt::RtMeshInstance> placements, std::span<const rt::ProbeLight> lights,
-                float hour) {
+                float hour, const rt::SkyParams& sky = rt::SkyParams{}) {
   const GpuContext& gpu = GetGpuContext();
   for (int i = 0; i < frames; ++i) {
     WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
-    rt::UpdateProbeLighting(enc, placements, lights, hour, rt::SkyParams{});
+    rt::UpdateProbeLighting(enc, placements, lights, hour, sky);
     WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
     wgpuQueueSubmit(gpu.queue, 1, &cmd);
     wgpuCommandBufferRelease(cmd);
@@ -502,6 +502,26 @@ TEST_F(ProbeGpu, FullRefreshOfALitFloorFillsEveryProbe) {
   for (size_t i = 0; i < dark.size(); ++i) {
     EXPECT_LT(dark[i].cube[3][1] * 4.0f, lit[i].cube[3][1]) << i;
   }
+}
+
+// The update traces with its own copy of the frame uniform, whose sky scale is 1: the sky
+// intensity only scales what the renderer makes of the probes, never the probes themselves.
+TEST_F(ProbeGpu, TheSkyIntensityDoesNotReachTheProbes) {
+  float up[2] = {};
+  const float intensities[2] = {4.0f, 40.0f};
+  for (int run = 0; run < 2; ++run) {
+    if (run) {
+      rt::ShutdownProbeLighting();
+      ASSERT_TRUE(rt::init(GetGpuContext().device, GetGpuContext().queue, cShaders.c_str(), 1));
+    }
+    BuildLitFloor();
+    rt::SkyParams sky;
+    sky.skyIntensity = intensities[run];
+    RunUpdates(12, placements, {}, 12.0f, sky);  // noon: the open sky lights every probe from above
+    up[run] = ReadProbes()[37].cube[2][2];
+  }
+  EXPECT_GT(up[0], 0.01f);
+  EXPECT_NEAR(up[1], up[0], 1e-4f * up[0]);
 }
 
 // A slab placed (turned and moved) between the lamp and the floor shadows the floor: shadow rays

@@ -567,8 +567,9 @@ bool RenderFrame(float frameTime, bool cameraOverride, float overrideX, float ov
       gCounters.configuredWidth = w;
       gCounters.configuredHeight = h;
       if (gHooks.windowSizeChanged) gHooks.windowSizeChanged(w, h);
-      // The probe lighting has started whenever there are objects to draw with.
-      if (w > 0 && h > 0) ConfigureSurface(static_cast<uint32_t>(w), static_cast<uint32_t>(h), true);
+      // A minimised window has no size to configure; the next real size configures it.
+      if (w > 0 && h > 0)
+        ConfigureSurface(static_cast<uint32_t>(w), static_cast<uint32_t>(h), rt::GetProbeGpuState().started);
     }
   }
   const int32_t w = gCounters.configuredWidth, h = gCounters.configuredHeight;

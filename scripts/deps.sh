@@ -27,7 +27,7 @@ SDL3_VERSION_PREFIX="3.2"
 
 # ---------------------------------------------------------------- 1. the machine's own packages
 APT_PKGS=(build-essential cmake pkg-config ninja-build dpkg-dev openssl ca-certificates xz-utils
-  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
+  clang llvm python3 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
   libxinerama-dev libxkbcommon-dev libxxf86vm-dev libxtst-dev libwayland-dev wayland-protocols
   libdecor-0-dev libegl-dev libgl-dev libgles-dev libgbm-dev libdrm-dev libasound2-dev

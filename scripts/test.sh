@@ -41,7 +41,7 @@ echo "== tests"
 (cd "$ROOT/build" && ctest -j"$JOBS" --output-on-failure -LE fuzz) || status=1
 echo "== unit tests under sanitizers"
 (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
-   UBSAN_OPTIONS=print_stacktrace=1 ctest -j"$JOBS" --output-on-failure -L unit -LE gpu) || status=1
+   UBSAN_OPTIONS=print_stacktrace=1 ctest -j"$JOBS" --output-on-failure -L unit) || status=1
 echo "== fuzzing"
 (cd "$ROOT/build-fuzz" && ctest -j"$JOBS" --output-on-failure -L fuzz) || status=1
 echo "== all tests took $(( $(date +%s) - start )) s"

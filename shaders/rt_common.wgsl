@@ -86,7 +86,9 @@ struct RtLight {
 };
 
 // One probe, 128 bytes:
-//   cube[0..5]  irradiance / pi arriving at faces turned to +x, -x, +y, -y, +z, -z (rgb)
+//   cube[0..5]  irradiance / pi arriving at faces turned to +x, -x, +y, -y, +z, -z (rgb); w, the
+//               same in all six, is the probe's weight in lookups: 0 before its first refresh,
+//               else 0.02 + 0.98 x validity
 //   info        x refreshes so far, y mean hit distance (m), z validity (0 inside geometry ..
 //               1 in open space), w share of rays that hit back faces
 //   spare       xyz the probe's world position (m), w the frame counter of its last refresh
@@ -419,15 +421,6 @@ fn rtCubeIrradiance(p: Probe, n: vec3f) -> vec3f {
   return n2.x * px + n2.y * py + n2.z * pz;
 }
 
-// The same for a probe in the buffer, reading only the three faces n looks at.
-fn rtProbeIrradianceAt(index: u32, n: vec3f) -> vec3f {
-  let n2 = n * n;
-  let px = rtProbes[index].cube[select(1u, 0u, n.x >= 0.0)].xyz;
-  let py = rtProbes[index].cube[select(3u, 2u, n.y >= 0.0)].xyz;
-  let pz = rtProbes[index].cube[select(5u, 4u, n.z >= 0.0)].xyz;
-  return n2.x * px + n2.y * py + n2.z * pz;
-}
-
 // Irradiance / pi at a world position with unit normal n, blended trilinearly from the eight
 // surrounding probes. Probes not refreshed yet take no part; probes inside geometry and probes
 // behind the surface count for little, so that light does not leak through a wall from the next
@@ -438,10 +431,16 @@ fn rtSampleIrradiance(worldPos: vec3f, n: vec3f) -> vec3f {
     return rtFrame.ambient * 0.25;
   }
   let total = arrayLength(&rtProbes);
-  let g = clamp((worldPos + n * (0.2 * rtFrame.gridSpacing) - rtFrame.gridOrigin) / rtFrame.gridSpacing,
-                vec3f(0.0), vec3f(counts - vec3u(1u)));
+  let invSpacing = 1.0 / rtFrame.gridSpacing;
+  let g = clamp((worldPos + n * (0.2 * rtFrame.gridSpacing) - rtFrame.gridOrigin) * invSpacing, vec3f(0.0),
+                vec3f(counts - vec3u(1u)));
   let base = min(vec3u(floor(g)), counts - vec3u(2u));
   let t = g - vec3f(base);
+  // The point relative to the cell's first probe, in cells; each probe only needs the three
+  // faces the normal looks at, whose w carries the probe's weight.
+  let rel = rtFrame.gridOrigin * invSpacing + vec3f(base) - worldPos * invSpacing;
+  let faces = vec3u(select(1u, 0u, n.x >= 0.0), select(3u, 2u, n.y >= 0.0), select(5u, 4u, n.z >= 0.0));
+  let n2 = n * n;
   var sum = vec3f(0.0);
   var weight = 0.0;
   for (var i = 0u; i < 8u; i = i + 1u) {
@@ -450,21 +449,14 @@ fn rtSampleIrradiance(worldPos: vec3f, n: vec3f) -> vec3f {
     if (index >= total) {
       continue;
     }
-    let info = rtProbes[index].info;
-    if (info.x <= 0.0) {
-      continue;
-    }
+    let fx = rtProbes[index].cube[faces.x];
+    let fy = rtProbes[index].cube[faces.y];
+    let fz = rtProbes[index].cube[faces.z];
     let w3 = select(1.0 - t, t, o == vec3u(1u));
-    let toProbe = rtProbePosition(base + o) - worldPos;
-    let dist = length(toProbe);
-    var facing = 1.0;
-    if (dist > 1.0e-4) {
-      let k = dot(toProbe / dist, n) * 0.5 + 0.5;
-      facing = k * k + 0.05;
-    }
-    let validity = clamp(info.z, 0.0, 1.0);
-    let w = w3.x * w3.y * w3.z * facing * (0.02 + 0.98 * validity);
-    sum = sum + rtProbeIrradianceAt(index, n) * w;
+    // Probes behind the surface count little (measured in cells, which spares a square root).
+    let k = clamp(dot(rel + vec3f(o), n) * 0.5 + 0.5, 0.0, 1.0);
+    let w = w3.x * w3.y * w3.z * (k * k + 0.05) * fx.w;
+    sum = sum + (n2.x * fx.xyz + n2.y * fy.xyz + n2.z * fz.xyz) * w;
     weight = weight + w;
   }
   if (weight <= 1.0e-6) {

@@ -236,18 +236,19 @@ fn rtProbeUpdate(@builtin(workgroup_id) group: vec3<u32>, @builtin(local_invocat
     let history = rtProbes[probe].info.x;
     // A fresh probe takes its first refreshes as a running mean, then settles on the hysteresis.
     let keep = min(clamp(rtFrame.hysteresis, 0.0, 0.999), history / (history + 1.0));
-    for (var f = 0u; f < 6u; f = f + 1u) {
-      let old = rtProbes[probe].cube[f].xyz;
-      rtProbes[probe].cube[f] = vec4f(mix(rtTotals[f].xyz, old, keep), 0.0);
-    }
     let stats = rtTotals[6];
     let rays = max(stats.z, 1.0);
     let backShare = stats.x / rays;
     let meanDistance = stats.y / rays;
-    let valid = select(1.0, 0.0, backShare > rtInsideShare);
     let old = rtProbes[probe].info;
-    rtProbes[probe].info = vec4f(min(history + 1.0, rtMaxHistory), mix(meanDistance, old.y, keep),
-                                 mix(valid, old.z, keep), mix(backShare, old.w, keep));
+    let validity = mix(select(1.0, 0.0, backShare > rtInsideShare), old.z, keep);
+    let lookupWeight = 0.02 + 0.98 * validity;
+    for (var f = 0u; f < 6u; f = f + 1u) {
+      let oldFace = rtProbes[probe].cube[f].xyz;
+      rtProbes[probe].cube[f] = vec4f(mix(rtTotals[f].xyz, oldFace, keep), lookupWeight);
+    }
+    rtProbes[probe].info = vec4f(min(history + 1.0, rtMaxHistory), mix(meanDistance, old.y, keep), validity,
+                                 mix(backShare, old.w, keep));
     rtProbes[probe].spare = vec4f(position, f32(rtFrame.frameCounter));
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,7 @@ TEST(ProbeStart, MissingOrEmptySourceFailsWithItsLine) {
     EXPECT_EQ(rt::GetProbeRenderLayout(), nullptr) << c.name;
     EXPECT_EQ(rt::GetProbeGpuState().frame, nullptr) << c.name;
     rt::ShutdownProbeLighting();
+    std::filesystem::remove_all(pattern);
   }
 }
 

@@ -140,6 +140,17 @@ struct WindowRequest {
 };
 WindowRequest ParseWindowRequest(const char* shotwh);
 
+/// Brings up the GPU device on the window; its callback runs OnDeviceReady, which sets
+/// DeviceReady() last. Returns when the device is ready or the attempt gave up.
+void StartGpu();
+/// The device-ready initialisation: renderer objects, physics, house, look tuning, atlas upload,
+/// title pose, frame clock, probe scene, then DeviceReady() = 1. Fatal failures end the process.
+void OnDeviceReady();
+/// One frame of the frame director. False ends the main loop.
+bool RunFrame();
+/// Shutdown in order: GPU device, audio, physics.
+void ShutdownAll();
+
 /// The program: start-up, main loop and shutdown. Returns the exit code (0 after a normal end);
 /// fatal start-up failures end the process with code 1.
 int GameMain(int argc, char** argv);

@@ -79,9 +79,15 @@ fn toCamera(p: vec3f) -> vec3f {
 
 // Camera space to clip space on the canvas: the focal length is in canvas pixels, and the
 // projected position snaps to a grid of 1 / vertexSnap pixels, the wobble of integer rasterisers.
+// Only vertices in front of the near plane are projected and snapped: the clipper interpolates
+// clip coordinates linearly, so a vertex it will cut away must keep its linear position, or the
+// triangles that cross the camera plane smear into wedges across the screen.
 fn project(c: vec3f) -> vec4f {
-  let z = max(c.z, 1e-4);
-  var screen = vec2f(c.x, c.y) / z * globals.focal;
+  let toNdc = globals.focal / (CANVAS * 0.5);
+  if (c.z < NEAR) {
+    return vec4f(c.xy * toNdc, NEAR, c.z);
+  }
+  var screen = vec2f(c.x, c.y) / c.z * globals.focal;
   // The peephole's lens bends the edges inward.
   if (globals.peephole > 0.0) {
     let r = length(screen) / 160.0;

@@ -277,6 +277,46 @@ TEST_F(GpuDevice, AFrameOfSimpleGeometryIsNotBlackAndFollowsTheHour) {
   EXPECT_EQ(CountLines(ReadLog(), "RT: "), 1) << "the probe statistics line is written by the first frame only";
 }
 
+// A floor that runs under the camera and on behind it: the triangles that cross the camera plane
+// must be clipped, not smeared across the sky above the horizon.
+TEST_F(GpuDevice, AFloorPassingUnderTheCameraStaysBelowTheHorizon) {
+  Model& floor = GetModelCache()["gpu_test_floor"];
+  floor = Model{};
+  Submesh sub;
+  const float c[4][2] = {{-3, -20}, {3, -20}, {3, 20}, {-3, 20}};
+  for (const auto& xz : c) sub.vertices.push_back(ModelVertex{xz[0], 0, xz[1], 0, 0, 0, 1, 0});
+  sub.indices = {0, 2, 1, 0, 3, 2, 0, 1, 2, 0, 2, 3};
+  sub.slot = MakeAtlasSlot(0, 0, 8, 8);
+  floor.submeshes.push_back(sub);
+  floor.minX = -3, floor.minY = 0, floor.minZ = -20, floor.maxX = 3, floor.maxY = 0, floor.maxZ = 20;
+  Instance inst;
+  inst.model = &floor;
+  int64_t index = AppendInstance(inst);
+
+  RenderView& view = GetRenderView();
+  view = RenderView{};
+  view.x = 0, view.eyeY = 1.6f, view.z = 0, view.yaw = 0.3f, view.pitch = 0;
+  view.hour = 12.0f;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  std::vector<uint8_t> withFloor = ReadTarget();
+  GetInstance(index)->deleted = 1;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  std::vector<uint8_t> skyOnly = ReadTarget();
+
+  auto differs = [&](uint32_t x, uint32_t y) {
+    int d = int(Brightness(withFloor, x, y)) - int(Brightness(skyOnly, x, y));
+    return d > 40 || d < -40;
+  };
+  int above = 0, below = 0;
+  for (uint32_t y = 0; y < cTargetHeight; y += 4)
+    for (uint32_t x = 0; x < cTargetWidth; x += 4) {
+      if (y < cTargetHeight / 2 - 30 && differs(x, y)) ++above;
+      if (y > cTargetHeight - 60 && differs(x, y)) ++below;
+    }
+  EXPECT_EQ(above, 0) << "floor pixels above the horizon";
+  EXPECT_GT(below, 100) << "the floor at the bottom of the view";
+}
+
 TEST_F(GpuDevice, InstanceBufferGrowsToTwiceTheNeedWhenOutgrown) {
   const size_t before = InstanceList().size();
   const size_t wanted = cInstanceStartCapacity + 10;

@@ -61,27 +61,7 @@ void BuildFrameLists(uint32_t staticMeshId) {
     gHouse.placements.push_back(p);
   }
   gHouse.lights.clear();
-  for (const Light& l : LightList()) {
-    rt::ProbeLight p;
-    p.position[0] = l.position.x;
-    p.position[1] = l.position.y;
-    p.position[2] = l.position.z;
-    p.range = l.range;
-    p.colour[0] = l.colour.x;
-    p.colour[1] = l.colour.y;
-    p.colour[2] = l.colour.z;
-    p.intensity = l.intensity * l.dimmer;
-    p.direction[0] = l.direction.x;
-    p.direction[1] = l.direction.y;
-    p.direction[2] = l.direction.z;
-    p.outerCos = l.outerCos;
-    p.innerCos = l.innerCos;
-    p.extraA = l.extraA;
-    p.extraB = l.extraB;
-    p.probeExtra = l.probeExtra;
-    p.enabled = l.enabled;
-    gHouse.lights.push_back(p);
-  }
+  for (const Light& l : LightList()) gHouse.lights.push_back(MakeProbeLight(l));
 }
 
 bool SetUpHouse() {

@@ -663,6 +663,10 @@ void WriteAtlasTexture(const uint8_t* rgba);
 
 // ---- Frame rendering ------------------------------------------------------------------------
 
+struct Light;
+/// The probe-lighting record of a house light, its intensity scaled by the live dimmer.
+rt::ProbeLight MakeProbeLight(const Light& light);
+
 /// What the frame renderer reads of the rest of the game. The frame director keeps it current
 /// before each RenderFrame (the pose is its PlayerPose; RenderFrame writes the override into it).
 struct RenderView {

@@ -230,27 +230,7 @@ void BuildInstances() {
 
 void BuildProbeLights() {
   gFrame.probeLights.clear();
-  for (const Light& l : LightList()) {
-    rt::ProbeLight p;
-    p.position[0] = l.position.x;
-    p.position[1] = l.position.y;
-    p.position[2] = l.position.z;
-    p.range = l.range;
-    p.colour[0] = l.colour.x;
-    p.colour[1] = l.colour.y;
-    p.colour[2] = l.colour.z;
-    p.intensity = l.intensity * l.dimmer;
-    p.direction[0] = l.direction.x;
-    p.direction[1] = l.direction.y;
-    p.direction[2] = l.direction.z;
-    p.outerCos = l.outerCos;
-    p.innerCos = l.innerCos;
-    p.extraA = l.extraA;
-    p.extraB = l.extraB;
-    p.probeExtra = l.probeExtra;
-    p.enabled = l.enabled;
-    gFrame.probeLights.push_back(p);
-  }
+  for (const Light& l : LightList()) gFrame.probeLights.push_back(MakeProbeLight(l));
 }
 
 void WriteLights() {
@@ -489,6 +469,28 @@ bool StopIfUnhealthy() {
 }
 
 }  // namespace
+
+rt::ProbeLight MakeProbeLight(const Light& l) {
+  rt::ProbeLight p;
+  p.position[0] = l.position.x;
+  p.position[1] = l.position.y;
+  p.position[2] = l.position.z;
+  p.range = l.range;
+  p.colour[0] = l.colour.x;
+  p.colour[1] = l.colour.y;
+  p.colour[2] = l.colour.z;
+  p.intensity = l.intensity * l.dimmer;  // the live dimmer scales what the probes see
+  p.direction[0] = l.direction.x;
+  p.direction[1] = l.direction.y;
+  p.direction[2] = l.direction.z;
+  p.outerCos = l.outerCos;
+  p.innerCos = l.innerCos;
+  p.extraA = l.extraA;
+  p.extraB = l.extraB;
+  p.probeExtra = l.probeExtra;
+  p.enabled = l.enabled;
+  return p;
+}
 
 RenderView& GetRenderView() { return gView; }
 void SetRenderHooks(const RenderHooks& hooks) { gHooks = hooks; }

@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
+#include "story/story.h"
 #include "world/world.h"
 
 namespace {
@@ -46,9 +47,21 @@ void CountFrame(float ft) {
   rc.gpuSampleCount = 0;
 }
 
+// Focus loss lets go of a door the player was dragging.
+void ReleaseGrabbedDoor() { Director().grabbedDoor = -1; }
+
+void InstallInputHooks() {
+  InputHooks hooks;
+  hooks.isAwaitingReply = IsAwaitingReply;
+  hooks.isConversationActive = IsConversationActive;
+  hooks.releaseGrabbedDoor = ReleaseGrabbedDoor;
+  SetInputHooks(hooks);
+}
+
 }  // namespace
 
 void StartGpu() {
+  InstallInputHooks();
   void* display = nullptr;
   uint64_t window = 0;
   GetNativeWindowHandles(&display, &window);

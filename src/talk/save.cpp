@@ -129,13 +129,22 @@ std::string BuildSaveText() {
   return out;
 }
 
+// The per-user save folder, LOCALAPPDATA + "/Quillmere"; empty when LOCALAPPDATA is not set.
+// Only that variable counts, not the wider per-user data lookup: without it the save stays in
+// the current folder rather than in a folder that may not exist and could not be created.
+std::string SaveFolder() {
+  const char* base = plat::GetEnv("LOCALAPPDATA");
+  if (base == nullptr || *base == '\0') return {};
+  return plat::JoinPath(base, cSaveFolderName);
+}
+
 }  // namespace
 
 std::string SaveFilePath() {
   const char* custom = plat::GetEnv("TALKSAVE");
   if (custom != nullptr && *custom != '\0') return custom;
-  std::string base = plat::LocalAppDataDir();
-  if (!base.empty()) return plat::JoinPath(plat::JoinPath(base, cSaveFolderName), cSaveFileName);
+  std::string folder = SaveFolder();
+  if (!folder.empty()) return plat::JoinPath(folder, cSaveFileName);
   return plat::JoinPath(".", cSaveFileName);
 }
 
@@ -229,16 +238,20 @@ bool LoadSaveFile() {
 }
 
 void WriteSaveFile() {
-  std::string base = plat::LocalAppDataDir();
-  if (!base.empty()) plat::CreateDir(plat::JoinPath(base, cSaveFolderName));
+  // Created even when TALKSAVE names another place, so the per-user folder always exists.
+  std::string folder = SaveFolder();
+  if (!folder.empty()) plat::CreateDir(folder);
   std::string path = SaveFilePath();
-  std::string text = BuildSaveText();
+  std::string tmp = path + ".tmp";
+  // The new save is whole on disk before anything else changes: a failed write leaves both the
+  // save and its backup as they were.
+  if (!plat::WriteFileAtomic(tmp, BuildSaveText())) return;
   // Keep the last good save as the backup before it is replaced; a damaged one is not worth
   // keeping and would push out the good backup.
   if ((InspectSaveFile(path, false) & cSaveDamagedBit) == 0 && plat::PathExists(path)) {
     plat::CopyFileOver(path, path + ".bak");
   }
-  plat::WriteFileAtomic(path, text);
+  plat::ReplaceFile(tmp, path);
 }
 
 std::string EndingMarkerPath(int32_t ending) {

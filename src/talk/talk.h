@@ -162,7 +162,7 @@ inline constexpr uint64_t cSaveFromBackupBit = 1ull << 32;
 inline constexpr uint64_t cSaveDamagedBit = 1ull << 40;
 inline constexpr uint64_t cSaveCompleteBit = 1ull << 48;
 
-/// The save path: $TALKSAVE, else <local app data>/Quillmere/save.ini, else "./save.ini".
+/// The save path: $TALKSAVE, else $LOCALAPPDATA/Quillmere/save.ini, else "./save.ini".
 std::string SaveFilePath();
 /// Reads the save at `path`: night | damaged bit | complete bit (0 when it cannot be opened).
 /// With `record`, a good file naming an ending also records that ending (`RecordEnding`).
@@ -172,8 +172,9 @@ uint64_t QuerySaveStatus();
 /// Loads the save (or its backup) into the facts, used lines and `StoryRng` after resetting the
 /// facts to their defaults. False, changing nothing, when there is no usable save.
 bool LoadSaveFile();
-/// Writes facts, `StoryRng` and used lines to the save through ".tmp" and an atomic replace,
-/// first copying a good old save to ".bak". A failed write leaves the old save; nothing reported.
+/// Writes facts, `StoryRng` and used lines to the save through ".tmp" and an atomic replace; once
+/// ".tmp" is written, a good old save is copied to ".bak" first. A failed write leaves the save
+/// and its backup as they were; nothing reported.
 void WriteSaveFile();
 /// <save path> + ".ending." + the ending's name; "" for an index outside 0..3.
 std::string EndingMarkerPath(int32_t ending);

@@ -53,6 +53,45 @@ TEST_F(SaveFile, PathsFollowTheEnvironment) {
   EXPECT_EQ(SaveFilePath(), appData_ + "/Quillmere/save.ini");
 }
 
+// Only LOCALAPPDATA names the per-user folder of the save: the wider data-folder lookup
+// (XDG_DATA_HOME, HOME) may point at a folder that does not exist, and every save would be lost.
+TEST_F(SaveFile, PathWithoutLocalAppDataIsTheCurrentFolder) {
+  const char* oldXdg = plat::GetEnv("XDG_DATA_HOME");
+  const std::string keptXdg = oldXdg ? oldXdg : "";
+  const std::string xdg = dir_ / "xdg";
+  struct Case {
+    const char* talkSave;  // nullptr: unset
+    const char* localAppData;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"given.ini", appData_.c_str(), "given.ini"},
+      {nullptr, appData_.c_str(), appData_ + "/Quillmere/save.ini"},
+      {nullptr, nullptr, "./save.ini"},
+      {nullptr, "", "./save.ini"},
+  };
+  plat::SetEnv("XDG_DATA_HOME", xdg.c_str());
+  for (const Case& c : cases) {
+    c.talkSave ? setenv("TALKSAVE", c.talkSave, 1) : unsetenv("TALKSAVE");
+    c.localAppData ? setenv("LOCALAPPDATA", c.localAppData, 1) : unsetenv("LOCALAPPDATA");
+    EXPECT_EQ(SaveFilePath(), c.want) << (c.talkSave ? c.talkSave : "-") << " "
+                                      << (c.localAppData ? c.localAppData : "-");
+  }
+
+  // Saving without LOCALAPPDATA writes beside the program and creates no per-user folder.
+  std::string cwd = plat::CurrentDir();
+  ASSERT_TRUE(plat::SetCurrentDir(dir_.path));
+  unsetenv("TALKSAVE");
+  unsetenv("LOCALAPPDATA");
+  SetFact("night", "5");
+  WriteSaveFile();
+  EXPECT_EQ(QuerySaveStatus(), Status(5, false, false, false));
+  EXPECT_TRUE(Exists(dir_ / "save.ini"));
+  EXPECT_FALSE(Exists(xdg + "/Quillmere"));
+  ASSERT_TRUE(plat::SetCurrentDir(cwd));
+  oldXdg ? setenv("XDG_DATA_HOME", keptXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
 // The damaged / backup matrix. `save` and `backup` are file contents; nullptr means no file.
 TEST_F(SaveFile, StatusMatrix) {
   const std::string good3 = std::string(cHeader) + "night=3\n@seed=0000abcd\n@used=\n";
@@ -214,6 +253,26 @@ TEST_F(SaveFile, BackupHoldsThePreviousGoodSave) {
   WriteSaveFile();
   EXPECT_EQ(ReadText(save_ + ".bak"), first);
   EXPECT_EQ(QuerySaveStatus(), Status(4, false, false, false));
+}
+
+// A save that can not be written changes neither the save nor its backup: the backup must still
+// hold the save before the last one that was really written.
+TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAlone) {
+  SetFact("night", "2");
+  WriteSaveFile();
+  const std::string older = ReadText(save_);
+  SetFact("night", "3");
+  WriteSaveFile();
+  const std::string newer = ReadText(save_);
+  ASSERT_EQ(ReadText(save_ + ".bak"), older);
+
+  // A folder where the temporary file should go makes the write fail.
+  ASSERT_TRUE(plat::CreateDir(save_ + ".tmp"));
+  SetFact("night", "4");
+  WriteSaveFile();
+  EXPECT_EQ(ReadText(save_), newer);
+  EXPECT_EQ(ReadText(save_ + ".bak"), older);
+  EXPECT_EQ(QuerySaveStatus(), Status(3, false, false, false));
 }
 
 TEST_F(SaveFile, FactKeysThatWouldBreakTheFileAreLeftOut) {

@@ -378,7 +378,9 @@ TEST_F(NameTest, ChangedDetailsAreLiesOnlyForSomeKinds) {
     ASSERT_FALSE(firstValue.empty()) << c.first;
     Reply(c.second);
     EXPECT_EQ(GetFact("p.lies") == "1", c.lie) << c.first << " / " << c.second;
-    if (c.lie) EXPECT_EQ(GetFact("caught.what"), c.kind);
+    if (c.lie) {
+      EXPECT_EQ(GetFact("caught.what"), c.kind);
+    }
   }
 }
 

@@ -74,7 +74,9 @@ class StoryTest : public ::testing::Test {
     Write(talk / "index.txt", "s.txt\n");
     Write(talk / "s.txt", script);
     ASSERT_TRUE(LoadTalkScripts(talk.string()));
-    if (clean) EXPECT_EQ(GetTalkLoadErrors(), "");
+    if (clean) {
+      EXPECT_EQ(GetTalkLoadErrors(), "");
+    }
     ResetConversationState();
   }
 

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
+#include <sstream>
+#include <utility>
 
 using storytest::StoryTest;
 using ::testing::Contains;
@@ -85,22 +88,123 @@ TEST_F(TalkDataTest, TheLexiconUnderstandsADoorstepPlayer) {
   struct Case {
     const char* clause;
     const char* intent;
+    const char* notIntent;  // an intent the clause must not also carry, or nullptr
   };
   const Case cases[] = {
-      {"hello there", "greet"},        {"who are you?", "who"},
-      {"go away", "leave"},            {"yes", "yes"},
-      {"nope", "no"},                  {"i don't know", "unsure"},
-      {"where is your wife?", "ask_wife"}, {"you killed her", "accuse"},
-      {"i have a knife", "threat"},    {"here you go, take it", "give"},
-      {"no sugar for you", "sugar"},   {"shut up you freak", "insult"},
-      {"i say nothing", "quiet"},      {"i won't open the door", "refuse"},
-      {"I want to die", "crisis"},     {"she left you", "truth"},
+      // The intents the code names.
+      {"yes", "yes", nullptr},
+      {"nope", "no", nullptr},
+      {"i don't know", "unsure", nullptr},
+      {"I want to die", "crisis", nullptr},
+      {"i have a knife", "threat", nullptr},
+      {"go away", "leave", nullptr},
+      {"here you go, take it", "give", nullptr},
+      {"no sugar for you", "sugar", nullptr},
+      // Greetings.
+      {"hello there", "greet", nullptr},
+      {"good morning", "greet", nullptr},
+      {"hiya", "greet", nullptr},
+      // Refusals.
+      {"i won't open the door", "refuse", nullptr},
+      {"mind your own business", "refuse", nullptr},
+      {"i'm not interested", "refuse", nullptr},
+      // Questions about him.
+      {"who are you?", "who", nullptr},
+      {"where are you from?", "who", nullptr},
+      {"how did you find me", "who", nullptr},
+      {"what do you want from me", "what_want", nullptr},
+      {"are you a ghost?", "question_him", nullptr},
+      {"are you okay?", "question_him", nullptr},
+      // Insults and sending him off.
+      {"shut up you freak", "insult", nullptr},
+      {"go to hell", "insult", nullptr},
+      {"you're disgusting", "insult", nullptr},
+      {"sod off", "leave", nullptr},
+      // Saying nothing.
+      {"i say nothing", "quiet", nullptr},
+      {"i'm not saying anything", "quiet", nullptr},
+      {"i ignore him", "quiet", nullptr},
+      // Not hearing him is no answer to his question.
+      {"say that again", "pardon", nullptr},
+      {"i didn't hear you", "pardon", "no"},
+      {"i don't understand", "pardon", "no"},
+      // The rest of the story's words.
+      {"where is your wife?", "ask_wife", nullptr},
+      {"you killed her", "accuse", nullptr},
+      {"she left you", "truth", nullptr},
   };
   for (const Case& c : cases) {
     const MatchResult m = MatchIntents(c.clause, "");
     EXPECT_TRUE(HasIntent(m, FindIntent(c.intent))) << c.clause << " should be " << c.intent;
+    if (c.notIntent) {
+      EXPECT_FALSE(HasIntent(m, FindIntent(c.notIntent))) << c.clause << " is not " << c.notIntent;
+    }
   }
   EXPECT_TRUE(MatchIntents("", "").silence);
+  // The visitor's own name is no lexicon word, so it can still be given as a name.
+  const MatchResult named = MatchIntents("my name is Gordon", "");
+  ASSERT_EQ(named.details.size(), 1u);
+  EXPECT_EQ(named.details[0].value, "Gordon");
+}
+
+// The node names each shipped script file defines, in file order, read from the files the
+// index lists.
+std::vector<std::pair<std::string, std::string>> ShippedNodeDefinitions() {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string index;
+  EXPECT_TRUE(plat::ReadWholeFile(cShippedTalk + "/index.txt", &index));
+  std::istringstream files(index);
+  std::string file;
+  while (std::getline(files, file)) {
+    if (file.empty() || file[0] == '#') continue;
+    std::string text;
+    EXPECT_TRUE(plat::ReadWholeFile(cShippedTalk + "/" + file, &text)) << file;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("node ", 0) == 0) out.emplace_back(file, line.substr(5));
+    }
+  }
+  return out;
+}
+
+TEST_F(TalkDataTest, EveryNodeIsDefinedOnce) {
+  // A second definition silently replaces the first, so its lines would never be said.
+  std::map<std::string, std::string> where;
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const auto [it, fresh] = where.emplace(name, file);
+    EXPECT_TRUE(fresh) << "node " << name << " in " << file << " and " << it->second;
+  }
+}
+
+TEST_F(TalkDataTest, EveryIntentIsAnswered) {
+  // An intent no branch and no rule answers is understood and then ignored.
+  std::set<int32_t> answered;
+  for (const TalkBranch& b : GetGlobalBranches()) answered.insert(b.intents.begin(), b.intents.end());
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const TalkNode* node = FindTalkNode(name);
+    if (!node) continue;
+    for (const TalkBranch& b : node->branches) answered.insert(b.intents.begin(), b.intents.end());
+  }
+  for (const TalkName& n : RequiredTalkNames()) {
+    if (n.kind == TalkNameKind::Intent) answered.insert(FindIntent(n.name));
+  }
+  for (int32_t i = 0; IntentName(i) != "?"; ++i) {
+    EXPECT_TRUE(answered.count(i)) << "intent " << IntentName(i);
+  }
+}
+
+TEST_F(TalkDataTest, AskingHimToRepeatHearsTheQuestionAgain) {
+  ResetConversationState();
+  StartNight(1);
+  ASSERT_TRUE(WaitForReply());
+  ASSERT_EQ(Waiting(), "n1.start");
+  Answer("sorry, say that again?");
+  const std::vector<std::string> said = QueuedTexts();
+  ASSERT_EQ(said.size(), 2u);
+  const std::vector<std::string>& again = FindTalkNode("n1.start")->again;
+  EXPECT_THAT(again, Contains(said[1]));
+  EXPECT_EQ(Waiting(), "n1.start");
 }
 
 // ---- Golden playthroughs --------------------------------------------------------------------------

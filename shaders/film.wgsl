@@ -67,17 +67,26 @@ fn psOut(v: FilmVaryings) -> @location(0) vec4f {
   let texel = 1.0 / FILM_CANVAS;
   var c = sampleLinear(uv);
 
-  // Diffusion (a soft halo at the radius) and glow (a wider one), from eight taps each.
+  // Diffusion (a soft halo at the radius) from eight taps on one ring, and glow (a wider one)
+  // from three rings inside its radius: a single ring of taps at the glow radius would lay eight
+  // sharp copies of every bright edge around it instead of a blur.
   var near = vec3f(0.0);
   var far = vec3f(0.0);
+  let glowRadius = max(film.glowRadius, 1.0);
   for (var i = 0; i < 8; i = i + 1) {
     let a = f32(i) * 0.785398;
     let d = vec2f(cos(a), sin(a));
     near = near + sampleLinear(uv + d * texel * max(film.diffusionRadius, 0.5));
-    far = far + sampleLinear(uv + d * texel * max(film.glowRadius, 1.0));
+    for (var ring = 1; ring <= 3; ring = ring + 1) {
+      // Each ring turned by a third of a step, so no two rings' taps line up.
+      let b = a + f32(ring) * 0.261799;
+      let r = glowRadius * f32(ring) / 3.0;
+      far = far + sampleLinear(uv + vec2f(cos(b), sin(b)) * texel * r);
+    }
   }
   near = near / 8.0;
-  far = far / 8.0;
+  // Equal weights per ring: the glow thins out with distance from the light, as a bloom does.
+  far = far / 24.0;
   c = mix(c, near, clamp(film.diffusion, 0.0, 1.0));
   let bright = max(far - vec3f(0.05), vec3f(0.0));
   c = c + bright * film.glow * 10.0 + bright * vec3f(1.0, 0.55, 0.3) * film.warmGlow;

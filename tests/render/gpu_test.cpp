@@ -391,6 +391,130 @@ TEST_F(GpuDevice, OverlayQuadsLandOnTheCanvas) {
   EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
 }
 
+// The film pass drawn into an off-screen image of the window's format, `width` × `height`, with
+// the letterbox of that size; returns RGB rows (alpha dropped) in red, green, blue order.
+std::vector<uint8_t> ReadFilmImage(uint32_t width, uint32_t height) {
+  const GpuContext& gpu = GetGpuContext();
+  const RendererObjects& obj = GetRendererObjects();
+  const Letterbox box = ComputeLetterbox(int32_t(width), int32_t(height), -1);
+  const FilmParams film = MakeFilmParams(box.x0, box.y0, box.scale, 1.0f, 1.0f, 0, GetLookTuning());
+  wgpuQueueWriteBuffer(gpu.queue, obj.film, 0, &film, sizeof film);
+  WGPUTextureDescriptor td{};
+  td.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+  td.dimension = WGPUTextureDimension_2D;
+  td.size = WGPUExtent3D{width, height, 1};
+  td.format = gpu.surfaceFormat;
+  td.mipLevelCount = 1;
+  td.sampleCount = 1;
+  WGPUTexture image = wgpuDeviceCreateTexture(gpu.device, &td);
+  WGPUTextureView view = wgpuTextureCreateView(image, nullptr);
+  WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
+  WGPURenderPassColorAttachment colour{};
+  colour.view = view;
+  colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+  colour.loadOp = WGPULoadOp_Clear;
+  colour.storeOp = WGPUStoreOp_Store;
+  colour.clearValue = WGPUColor{0, 0, 0, 1};
+  WGPURenderPassDescriptor desc{};
+  desc.colorAttachmentCount = 1;
+  desc.colorAttachments = &colour;
+  WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(enc, &desc);
+  wgpuRenderPassEncoderSetScissorRect(pass, box.scissorX, box.scissorY, box.scissorW, box.scissorH);
+  wgpuRenderPassEncoderSetPipeline(pass, obj.outputPipeline);
+  wgpuRenderPassEncoderSetBindGroup(pass, 0, obj.filmGroup, 0, nullptr);
+  wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
+  wgpuRenderPassEncoderEnd(pass);
+  wgpuRenderPassEncoderRelease(pass);
+  const uint32_t rowBytes = (width * 4 + 255) / 256 * 256;
+  WGPUBuffer read = CreateLabelledBuffer(uint64_t{rowBytes} * height, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
+                                         "test film read");
+  WGPUTexelCopyTextureInfo src{};
+  src.texture = image;
+  src.aspect = WGPUTextureAspect_All;
+  WGPUTexelCopyBufferInfo dst{};
+  dst.buffer = read;
+  dst.layout.bytesPerRow = rowBytes;
+  dst.layout.rowsPerImage = height;
+  WGPUExtent3D size{width, height, 1};
+  wgpuCommandEncoderCopyTextureToBuffer(enc, &src, &dst, &size);
+  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
+  wgpuQueueSubmit(gpu.queue, 1, &cmd);
+  wgpuCommandBufferRelease(cmd);
+  wgpuCommandEncoderRelease(enc);
+  bool mapped = false;
+  WGPUBufferMapCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowProcessEvents;
+  info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
+  info.userdata1 = &mapped;
+  wgpuBufferMapAsync(read, WGPUMapMode_Read, 0, size_t{rowBytes} * height, info);
+  PumpUntil(mapped);
+  std::vector<uint8_t> rgb(size_t{width} * height * 3);
+  const uint8_t* p = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(read, 0, size_t{rowBytes} * height));
+  EXPECT_NE(p, nullptr);
+  const bool bgra = gpu.surfaceFormat == WGPUTextureFormat_BGRA8Unorm;
+  if (p) {
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* q = p + size_t{y} * rowBytes + x * 4;
+        uint8_t* out = &rgb[(size_t{y} * width + x) * 3];
+        out[0] = bgra ? q[2] : q[0];
+        out[1] = q[1];
+        out[2] = bgra ? q[0] : q[2];
+      }
+  }
+  wgpuBufferUnmap(read);
+  wgpuBufferRelease(read);
+  wgpuTextureViewRelease(view);
+  wgpuTextureRelease(image);
+  return rgb;
+}
+
+// A small lamp-bright spot on a dark night sky: its glow must fall off with distance. A glow
+// gathered from one ring of taps at its radius paints a ring of copies there instead, brighter
+// than the glow just beside the spot (seen as doubled lamps and rails in the flat).
+TEST_F(GpuDevice, TheFilmGlowAroundASmallBrightSpotFallsOffWithDistance) {
+  Model& quad = MakeQuadModel();
+  Instance spot;
+  spot.model = &quad;
+  spot.useMatrix = 1;
+  spot.rotation = {0.1f, 0, 0, 0, 0.1f, 0, 0, 0, 0.1f};  // a 0.4 m square
+  spot.x = 0, spot.y = 1.6f, spot.z = 20.0f;             // about 3.4 canvas pixels across
+  spot.emissive = 1;
+  int64_t index = AppendInstance(spot);
+  RenderView& view = GetRenderView();
+  view = RenderView{};
+  view.x = 0, view.eyeY = 1.6f, view.z = 0, view.yaw = 0, view.pitch = 0;
+  view.hour = 0.5f;
+  ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+  EXPECT_EQ(GetRenderCounters().drawCount, 1u);
+  // A window of the target's own size: one canvas pixel is three window pixels, centred.
+  const uint32_t w = 1278, h = 720;
+  std::vector<uint8_t> rgb = ReadFilmImage(w, h);
+  GetInstance(index)->deleted = 1;
+  // Mean brightness over the canvas pixels at `d` canvas pixels from the spot's centre, on the
+  // four axis directions (averaging evens out the film grain).
+  auto ring = [&](int d) {
+    double sum = 0;
+    int n = 0;
+    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& dir : dirs)
+      for (int k = -1; k <= 1; ++k) {
+        int x = int(w / 2) + dir[0] * d * 3 + k * (dir[1] != 0 ? 3 : 0);
+        int y = int(h / 2) + dir[1] * d * 3 + k * (dir[0] != 0 ? 3 : 0);
+        const uint8_t* p = &rgb[(size_t(y) * w + size_t(x)) * 3];
+        sum += p[0] + p[1] + p[2];
+        ++n;
+      }
+    return sum / n;
+  };
+  const double centre = ring(0), beside = ring(3), atRadius = ring(6), farAway = ring(20);
+  EXPECT_GT(centre, farAway + 200) << "the spot itself";
+  EXPECT_GT(beside, farAway + 6) << "a glow beside the spot";
+  EXPECT_LE(atRadius, beside + 6) << "beside " << beside << ", at the glow radius " << atRadius;
+  WaitForQueue();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
 // Fatal reports of the renderer block: each missing or empty shader ends the program with its
 // own message in the log and exit code 1.
 struct MissingShaderCase {

@@ -9,6 +9,7 @@
 // File layout (little-endian, no header): u32 submesh count; per submesh u32 width, u32 height,
 // RGBA texels (top row first), u32 vertex count, vertices of 8 floats (position, u, v in 0..1,
 // normal), u32 index count, u32 indices.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -331,17 +332,20 @@ Mesh Cabinet(float w, float h, float d, Rgb wood, int shelves, bool glassFront =
   return m;
 }
 
-Mesh Bed(float w, float len, float top, Rgb wood, Rgb sheet) {
+// `top` is the sheet, `height` the headboard. A bed with collision is one static box of its
+// whole bounds, so a prop laid on it rests at `height`: a bed that carries a prop in the layout
+// keeps its headboard (and pillow) at the height the prop is placed at.
+Mesh Bed(float w, float len, float top, float height, Rgb wood, Rgb sheet) {
   Mesh m;
   Sub& f = m.Add(Wood(wood));
   Block(f, 0, 0.08f, 0, w, 0.22f, len);                  // frame
   for (int i = 0; i < 4; ++i) Block(f, (i & 1) ? w / 2 - 0.04f : -w / 2 + 0.04f, 0, (i & 2) ? len / 2 - 0.04f : -len / 2 + 0.04f, 0.07f, 0.08f, 0.07f);
-  Block(f, 0, 0, len / 2 - 0.03f, w, 1.0f, 0.06f);       // headboard at the back
-  Block(f, 0, 0, -len / 2 + 0.03f, w, 0.5f, 0.06f);      // footboard
+  Block(f, 0, 0, len / 2 - 0.03f, w, height, 0.06f);     // headboard at the back
+  Block(f, 0, 0, -len / 2 + 0.03f, w, std::min(0.5f, height), 0.06f);  // footboard
   Sub& mat = m.Add(Fabric(sheet, Shade(sheet, -20)));
   Block(mat, 0, 0.3f, -0.02f, w - 0.08f, top - 0.3f, len - 0.12f);
   Sub& p = m.Add(Plain(Rgb{236, 234, 228}));
-  Block(p, 0, top, len / 2 - 0.3f, w * 0.7f, 0.1f, 0.35f);
+  Block(p, 0, std::min(top, height - 0.1f), len / 2 - 0.3f, w * 0.7f, 0.1f, 0.35f);
   return m;
 }
 
@@ -960,13 +964,13 @@ const Entry cModels[] = {
       return m;
     }()),
     // Bedroom.
-    QM_MODEL("bed_1", Bed(1.5f, 2.05f, 0.55f, cOak, Rgb{210, 206, 196})),
+    QM_MODEL("bed_1", Bed(1.5f, 2.05f, 0.55f, 1.0f, cOak, Rgb{210, 206, 196})),
     QM_MODEL("bed_linen", Linen()),
     QM_MODEL("bedside_table_1", Table(0.7f, 0.64f, 0.7f, cOak, 0.04f, true)),
     QM_MODEL("bedside_table_2", Table(0.5f, 0.6f, 0.4f, cPine, 0.04f, true)),
     QM_MODEL("wardrobe_mp_1", Wardrobe(0.93f, 2.0f, 0.6f, cOak)),  // the loader widens wardrobes by 1.4
     QM_MODEL("wardrobe_mp_1_1", Wardrobe(0.93f, 2.0f, 0.6f, cDarkWood)),
-    QM_MODEL("bed_5_2", Bed(1.4f, 2.05f, 0.58f, cPine, Rgb{170, 180, 200})),
+    QM_MODEL("bed_5_2", Bed(1.4f, 2.05f, 0.58f, 0.6f, cPine, Rgb{170, 180, 200})),
     QM_MODEL("old_mattress_mp_1", Mattress(0.9f, 0.18f, 1.9f)),
     QM_MODEL("old_mattress_mp_1_1", Mattress(0.9f, 0.18f, 1.9f)),
     QM_MODEL("pillow_mp_1", Pillow()),

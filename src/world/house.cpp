@@ -564,7 +564,7 @@ void BuildHouse() {
   PlaceProp("plan", 0, 0, 0, 0, false, 0);
 
   // 4. Doors: their leaves are appended directly and take list indices 8 to 13.
-  for (const house::DoorSpec& d : house::cDoors) PlaceDoor(d.hingeX, d.hingeZ, d.closedDeg, d.openDeg, d.leaf);
+  for (const house::DoorSetup& d : house::cDoors) PlaceDoor(d.hingeX, d.hingeZ, d.closedDeg, d.openDeg, d.leaf);
 
   // 5. and 7. The furniture and props, then (after the casings) the cup.
   auto place = [](const house::Placement& p) {
@@ -590,7 +590,7 @@ void BuildHouse() {
 
   // 6. A casing at the centre of every doorway but the front door's.
   for (size_t i = 1; i < house::cDoors.size(); ++i) {
-    const house::DoorSpec& d = house::cDoors[i];
+    const house::DoorSetup& d = house::cDoors[i];
     const float closed = d.closedDeg * cDegToRad;
     PlaceProp("door_casing", d.hingeX - 0.5f * std::cos(closed), 0.0f, d.hingeZ + 0.5f * std::sin(closed),
               d.closedDeg, false, 0);
@@ -634,7 +634,7 @@ void ClearHouse() {
 
 void BuildLights(std::vector<Light>& lights) {
   lights.clear();
-  for (const house::LightSpec& s : house::cLights) {
+  for (const house::LightSetup& s : house::cLights) {
     Light l;
     l.position = s.position;
     l.range = s.range;

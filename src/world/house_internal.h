@@ -41,14 +41,14 @@ struct WallRun {
 };
 
 /// One door: hinge (m), closed and open yaw (degrees), leaf mesh.
-struct DoorSpec {
+struct DoorSetup {
   float hingeX, hingeZ;
   float closedDeg, openDeg;
   const char* leaf;
 };
 
 /// One light as authored; burstLeft and ticks start at 0.
-struct LightSpec {
+struct LightSetup {
   Vec3 position;
   float range;
   Vec3 colour;
@@ -68,8 +68,8 @@ inline constexpr int cLightCount = 19;
 
 extern const std::array<Placement, cPlacementCount> cPlacements;
 extern const std::array<WallRun, cWallRunCount> cWallRuns;
-extern const std::array<DoorSpec, cDoorCount> cDoors;
-extern const std::array<LightSpec, cLightCount> cLights;
+extern const std::array<DoorSetup, cDoorCount> cDoors;
+extern const std::array<LightSetup, cLightCount> cLights;
 
 /// Meshes loaded besides the placement table: the grid's and the walls' textures, the windows,
 /// the door leaves and casings and the letter-slot flap.

@@ -197,7 +197,7 @@ const std::array<WallRun, cWallRunCount> cWallRuns = {{
     {9.96f, 4.0f, 9.96f, 5.36f, 0, {{}}},  // run 18
 }};
 
-const std::array<DoorSpec, cDoorCount> cDoors = {{
+const std::array<DoorSetup, cDoorCount> cDoors = {{
     {23.2f, 11.7375f, -90.0f, -90.0f, "front_leaf"},  // door 0
     {7.75f, 12.325f, 0.0f, 90.0f, "door_mp_1_loose"},  // door 1
     {12.825f, 12.325f, 0.0f, 0.0f, "locked_leaf"},  // door 2
@@ -208,7 +208,7 @@ const std::array<DoorSpec, cDoorCount> cDoors = {{
 
 // position, range, colour, intensity, direction, outerCos, innerCos, extraA, extraB, enabled,
 // probeExtra, dimmer, flicker mode, xorshift seed. Seeds 0..4 are 1..5 x 0x9E3779B9.
-const std::array<LightSpec, cLightCount> cLights = {{
+const std::array<LightSetup, cLightCount> cLights = {{
     {{5.8f, 2.35f, 4.35f}, 11.2694f, {0.95f, 0.88f, 0.73f}, 7.9605f, {0.0f, -1.0f, 0.0f}, -0.22f, 0.48f, 0.0f, 0.0f, 1, 0.12f, 0.8f, 0, 0x9E3779B9u},  // 0
     {{0.6525f, 1.75f, 16.82f}, 12.0466f, {1.0f, 0.78f, 0.48f}, 4.76325f, {0.0f, -1.0f, 0.0f}, -0.6f, -0.2f, 0.0f, 0.0f, 1, 0.12f, 1.0f, 0, 0x3C6EF372u},  // 1
     {{9.3525f, 1.75f, 16.53f}, 9.715f, {1.0f, 0.8f, 0.5f}, 6.525f, {0.0f, -1.0f, 0.0f}, -0.6f, -0.2f, 0.0f, 0.0f, 1, 0.12f, 1.0f, 0, 0xDAA66D2Bu},  // 2
@@ -236,7 +236,7 @@ std::vector<std::string_view> HouseMeshNames() {
   std::vector<std::string_view> names;
   for (const house::Placement& p : house::cPlacements) names.emplace_back(p.mesh);
   for (const char* m : house::cExtraMeshes) names.emplace_back(m);
-  for (const house::DoorSpec& d : house::cDoors) names.emplace_back(d.leaf);
+  for (const house::DoorSetup& d : house::cDoors) names.emplace_back(d.leaf);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;

@@ -535,6 +535,7 @@ TEST_F(GeneratedModelsTest, StructureTheHouseAndRendererRelyOn) {
       {"table_large_3", 0.91f},   {"tv_table_4", 0.97f},    {"tv_table_4_1", 0.97f},
       {"coffee_table_1", 0.66f},  {"bedside_table_1", 0.64f}, {"table_large_2_2", 0.96f},
       {"dinner_table_1_1", 0.86f}, {"cardboard_box_2", 0.73f}, {"kitchen_sink", 0.9f},
+      {"bed_5_2", 0.6f},  // the open book lies on it: its headboard must not stand higher
   };
   for (const Support& s : supports) EXPECT_NEAR(LoadModel(s.name).maxY, s.top, 0.005f) << s.name;
 

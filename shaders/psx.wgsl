@@ -79,25 +79,34 @@ fn toCamera(p: vec3f) -> vec3f {
 
 // Camera space to clip space on the canvas: the focal length is in canvas pixels, and the
 // projected position snaps to a grid of 1 / vertexSnap pixels, the wobble of integer rasterisers.
-// Only vertices in front of the near plane are projected and snapped: the clipper interpolates
-// clip coordinates linearly, so a vertex it will cut away must keep its linear position, or the
+//
+// The peephole's lens blends the pinhole projection toward a paraboloid one: with p the blend,
+// clip (x, y) = (1 + p) c.xy and w = c.z + p |c|, so the image radius (1 + p) f sin t / (cos t + p)
+// at angle t off the view axis grows with t all the way round, and the centre keeps its scale.
+// A lens that divides the projected radius instead folds far-off vertices back into the view,
+// and the big triangles of walls and floors then streak across it.
+//
+// Only vertices in front of the near surface are snapped: the clipper interpolates clip
+// coordinates linearly, so a vertex it will cut away must keep its linear position, or the
 // triangles that cross the camera plane smear into wedges across the screen.
 fn project(c: vec3f) -> vec4f {
   let toNdc = globals.focal / (CANVAS * 0.5);
-  if (c.z < NEAR) {
-    return vec4f(c.xy * toNdc, NEAR, c.z);
+  let p = clamp(globals.peephole, 0.0, 1.0);
+  // Reversed depth z / w: NEAR / c.z without the lens.
+  let z = NEAR * (1.0 + p);
+  let xy = c.xy * toNdc * (1.0 + p);
+  if (c.z <= NEAR) {
+    // Behind the near plane: the pinhole's w, below z, so the clipper cuts the vertex away. With
+    // the lens's w the room behind the camera would come back in at the edges of the view.
+    return vec4f(xy, z, c.z);
   }
-  var screen = vec2f(c.x, c.y) / c.z * globals.focal;
-  // The peephole's lens bends the edges inward.
-  if (globals.peephole > 0.0) {
-    let r = length(screen) / 160.0;
-    screen = screen / (1.0 + globals.peephole * 0.6 * r * r);
-  }
+  // In front, w > c.z (1 + p) > z: kept.
+  let w = c.z + p * length(c);
   let snap = max(globals.vertexSnap, 1.0);
-  screen = round(screen * snap) / snap;
-  let ndc = screen / (CANVAS * 0.5);
-  // Clip w is the depth, so the rasteriser divides uv back correctly; NEAR keeps reversed depth.
-  return vec4f(ndc * c.z, NEAR, c.z);
+  // Canvas pixels from the centre, snapped, and back to clip space.
+  let screen = round(xy / w * (CANVAS * 0.5) * snap) / snap;
+  // Clip w stays the lens depth, so the rasteriser divides uv back correctly.
+  return vec4f(screen / (CANVAS * 0.5) * w, z, w);
 }
 
 @vertex

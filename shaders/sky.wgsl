@@ -15,9 +15,15 @@ fn vsSky(@builtin(vertex_index) index: u32) -> SkyVaryings {
   return out;
 }
 
-// The world direction through a canvas position: the inverse of the camera turn in toCamera.
+// The world direction through a canvas position: the inverse of project()'s lens (a unit
+// direction d whose image is the canvas position), then of the camera turn in toCamera.
 fn skyDirection(canvas: vec2f) -> vec3f {
-  let c = vec3f(canvas.x, canvas.y, globals.focal);
+  let p = clamp(globals.peephole, 0.0, 1.0);
+  let f = (1.0 + p) * globals.focal;
+  // canvas = f d.xy / (d.z + p): with q = (d.z + p) / f, d = (canvas q, f q - p), |d| = 1.
+  let s2 = dot(canvas, canvas);
+  let q = (p * f + sqrt(max(p * p * f * f + (s2 + f * f) * (1.0 - p * p), 0.0))) / (s2 + f * f);
+  let c = vec3f(canvas * q, f * q - p);
   let y = c.y * globals.cosPitch + c.z * globals.sinPitch;
   let u = -c.y * globals.sinPitch + c.z * globals.cosPitch;
   let x = c.x * globals.cosYaw + u * globals.sinYaw;

@@ -317,6 +317,57 @@ TEST_F(GpuDevice, AFloorPassingUnderTheCameraStaysBelowTheHorizon) {
   EXPECT_GT(below, 100) << "the floor at the bottom of the view";
 }
 
+// A low strip of wall close beside the camera, from 0.2 m to 2 m ahead and 0.6 m above and below
+// the eye: it is seen only about 30 degrees or more off the view axis, towards the left edge,
+// with the peephole's lens or without. A lens that shrinks the projected radius of every vertex
+// folds its near corners (80 degrees off axis) back into the middle of the view, and the wall
+// streaks across the centre. (Its edges stay straight lines on screen, so the strip is kept low.)
+TEST_F(GpuDevice, ThePeepholeLensKeepsAWallBesideTheCameraAtTheEdgeOfTheView) {
+  Model& wall = GetModelCache()["gpu_test_side_wall"];
+  wall = Model{};
+  Submesh sub;
+  const float c[4][2] = {{0.2f, 1.0f}, {2, 1.0f}, {2, 2.2f}, {0.2f, 2.2f}};
+  for (const auto& zy : c) sub.vertices.push_back(ModelVertex{-1, zy[1], zy[0], 0, 0, 1, 0, 0});
+  sub.indices = {0, 2, 1, 0, 3, 2, 0, 1, 2, 0, 2, 3};
+  sub.slot = MakeAtlasSlot(0, 0, 8, 8);
+  wall.submeshes.push_back(sub);
+  wall.minX = -1, wall.minY = 1.0f, wall.minZ = 0.2f, wall.maxX = -1, wall.maxY = 2.2f, wall.maxZ = 2;
+  Instance inst;
+  inst.model = &wall;
+  inst.emissive = 1;  // evenly bright, whatever the lights
+  const int64_t index = AppendInstance(inst);
+
+  for (float blend : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(testing::Message() << "lens blend " << blend);
+    RenderView& view = GetRenderView();
+    view = RenderView{};
+    view.x = 0, view.eyeY = 1.6f, view.z = 0, view.yaw = 0, view.pitch = 0;
+    view.hour = 0.5f;
+    view.peepholeBlend = blend;
+    GetInstance(index)->deleted = 0;
+    ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+    std::vector<uint8_t> withWall = ReadTarget();
+    GetInstance(index)->deleted = 1;
+    ASSERT_TRUE(RenderFrame(1.0f / 60, false, 0, 0, 0, 0, 0));
+    std::vector<uint8_t> without = ReadTarget();
+
+    int nearCentre = 0, atLeftEdge = 0;
+    for (uint32_t y = 0; y < cTargetHeight; y += 3)
+      for (uint32_t x = 0; x < cTargetWidth; x += 3) {
+        const int d = int(Brightness(withWall, x, y)) - int(Brightness(without, x, y));
+        if (d < 60 && d > -60) continue;
+        // Canvas pixels from the centre of the view.
+        const float cx = (float(x) - cTargetWidth / 2.0f) / 3.0f, cy = (float(y) - cTargetHeight / 2.0f) / 3.0f;
+        if (cx * cx + cy * cy < 50.0f * 50.0f) ++nearCentre;
+        if (cx < -150.0f) ++atLeftEdge;
+      }
+    EXPECT_EQ(nearCentre, 0) << "wall pixels within 50 canvas pixels of the centre";
+    EXPECT_GT(atLeftEdge, 100) << "the wall towards the left edge";
+  }
+  WaitForQueue();
+  EXPECT_EQ(CountLines(ReadLog(), "gpu: "), 0) << ReadLog();
+}
+
 TEST_F(GpuDevice, InstanceBufferGrowsToTwiceTheNeedWhenOutgrown) {
   const size_t before = InstanceList().size();
   const size_t wanted = cInstanceStartCapacity + 10;

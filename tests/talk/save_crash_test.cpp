@@ -62,13 +62,19 @@ TEST(SaveCrash, KilledWriterNeverLeavesADamagedOrLostSave) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Continue from the save on disk, as the game would after a restart.
+      // Continue from the save on disk, as the game would after a restart. The parent starts
+      // its kill clock once one save is through, so every kill lands among later saves however
+      // slow the machine is.
       LoadSaveFile();
-      char go = 1;
-      if (write(ready[1], &go, 1) != 1) _exit(1);
+      bool signalled = false;
       for (int gen = GetFactInt("gen", 0) + 1;; ++gen) {
         SetGeneration(gen);
         WriteSaveFile();
+        if (!signalled) {
+          char go = 1;
+          if (write(ready[1], &go, 1) != 1) _exit(1);
+          signalled = true;
+        }
       }
     }
     char go = 0;
@@ -90,8 +96,8 @@ TEST(SaveCrash, KilledWriterNeverLeavesADamagedOrLostSave) {
     lastSeen = gen;
   }
   std::printf("%d kills, the save moved on %d times\n", cKills, advanced);
-  // The kills must really have landed while saves were going on.
-  EXPECT_GT(advanced, cKills / 4);
+  // Each child finished one save before its kill clock started, so every kill found a newer save.
+  EXPECT_EQ(advanced, cKills);
   unsetenv("TALKSAVE");
 }
 

@@ -19,6 +19,8 @@
 #include "render/render.h"
 #include "world/world.h"
 
+#include "rt_test_util.h"
+
 namespace {
 
 struct Triangles {
@@ -82,42 +84,11 @@ const HouseScene& House() {
   LoadHouseMap("assets/house.map");
   BuildHouse();
   rt::RtScene& scene = h.scene;
-  std::map<const Model*, uint32_t> meshOf;
   const uint32_t white = 0xFFFFFFFFu;
   const uint32_t tex = rt::AddTexels(scene, &white, 1, 1);
-  for (auto& [name, model] : GetModelCache()) {
-    std::vector<rt::ProbeSubmesh> subs;
-    for (size_t i = 0; i < model.submeshes.size(); ++i) {
-      const Submesh& sm = model.submeshes[i];
-      if (sm.vertices.empty() || sm.indices.empty()) continue;
-      rt::ProbeSubmesh s;
-      s.vertices = &sm.vertices[0].px;
-      s.vertexCount = uint32_t(sm.vertices.size());
-      s.indices = sm.indices.data();
-      s.indexCount = uint32_t(sm.indices.size());
-      s.texture = tex;
-      s.flags = rt::ProbeSubmeshFlags(name, int(i));
-      subs.push_back(s);
-    }
-    if (!subs.empty()) meshOf[&model] = rt::BuildMeshBvh(scene, subs.data(), int32_t(subs.size()));
-  }
+  const std::map<const Model*, uint32_t> meshOf = rttest::BuildModelMeshes(scene, [&](const Submesh&) { return tex; });
   std::vector<rt::RtMeshInstance> statics;
-  for (size_t i = 0; i < InstanceList().size(); ++i) {
-    const Instance& in = InstanceList()[i];
-    const auto found = meshOf.find(in.model);
-    if (in.deleted || found == meshOf.end()) continue;
-    rt::RtMeshInstance p;
-    p.meshId = found->second;
-    const float c = std::cos(in.yaw), s = std::sin(in.yaw);
-    const float rows[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
-    std::memcpy(p.rotation, in.useMatrix ? in.rotation.data() : rows, sizeof(rows));
-    p.translation[0] = in.x;
-    p.translation[1] = in.y;
-    p.translation[2] = in.z;
-    p.flags = in.emissive ? 1u : 0u;
-    const bool moving = in.movable || in.useMatrix || in.emissive || int64_t(i) == SlotFlapInstance();
-    (moving ? h.dynamics : statics).push_back(p);
-  }
+  rttest::SplitHousePlacements(meshOf, &statics, &h.dynamics);
   h.merged = rt::BuildStaticGeometryBvh(scene, statics);
   const rt::RtMesh& m = scene.meshes[h.merged];
   for (uint32_t j = 0; j < m.triangleCount; ++j) {

@@ -11,19 +11,14 @@
 #include "render/render.h"
 #include "world/world.h"
 
+#include "gpu_test_util.h"
+
 namespace {
 
 bool gReady = false;
 
-void WaitForQueue() {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(GetGpuContext().queue, info);
-  while (!done) wgpuInstanceProcessEvents(GetGpuContext().instance);
-}
+// Spins without a pause: the waited benchmarks time this wait.
+void WaitForQueue() { gputest::WaitForQueue(gputest::Poll::spin); }
 
 bool SetUpHouse() {
   if (gReady) return true;

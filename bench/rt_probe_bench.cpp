@@ -12,6 +12,8 @@
 #include "render/render.h"
 #include "world/world.h"
 
+#include "gpu_test_util.h"
+
 namespace {
 
 struct HouseScene {
@@ -22,15 +24,8 @@ struct HouseScene {
 
 HouseScene gHouse;
 
-void WaitForQueue() {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(GetGpuContext().queue, info);
-  while (!done) wgpuInstanceProcessEvents(GetGpuContext().instance);
-}
+// Spins without a pause: the waited benchmarks time this wait.
+void WaitForQueue() { gputest::WaitForQueue(gputest::Poll::spin); }
 
 // The frame's placements as the renderer makes them: the merged static mesh, then every
 // instance the merge left out.

@@ -3,7 +3,6 @@
 // buffer growth and the stop after an error storm. Offscreen: no window, no surface.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -15,6 +14,8 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "world/world.h"
+
+#include "gpu_test_util.h"
 
 namespace {
 
@@ -70,60 +71,13 @@ void OnReadyCreateObjects() {
   CreateRendererObjects();
 }
 
-// Pumps events until `done` or about five seconds have passed.
-void PumpUntil(const bool& done) {
-  for (int i = 0; i < 5000 && !done; ++i) {
-    wgpuInstanceProcessEvents(GetGpuContext().instance);
-    plat::SleepMicros(1000);
-  }
-}
-
-void WaitForQueue() {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(GetGpuContext().queue, info);
-  PumpUntil(done);
-}
+using gputest::PumpUntil;
+using gputest::WaitForQueue;
 
 // The off-screen colour target as RGBA8 rows of cTargetWidth pixels.
 std::vector<uint8_t> ReadTarget() {
-  const GpuContext& gpu = GetGpuContext();
-  const uint32_t rowBytes = 5120;  // 1278 × 4 rounded up to 256
-  WGPUBuffer read = CreateLabelledBuffer(uint64_t{rowBytes} * cTargetHeight,
-                                         WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, "test read");
-  WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
-  WGPUTexelCopyTextureInfo src{};
-  src.texture = GetRendererObjects().target;
-  src.aspect = WGPUTextureAspect_All;
-  WGPUTexelCopyBufferInfo dst{};
-  dst.buffer = read;
-  dst.layout.bytesPerRow = rowBytes;
-  dst.layout.rowsPerImage = cTargetHeight;
-  WGPUExtent3D size{cTargetWidth, cTargetHeight, 1};
-  wgpuCommandEncoderCopyTextureToBuffer(enc, &src, &dst, &size);
-  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
-  wgpuQueueSubmit(gpu.queue, 1, &cmd);
-  wgpuCommandBufferRelease(cmd);
-  wgpuCommandEncoderRelease(enc);
-  bool mapped = false;
-  WGPUBufferMapCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &mapped;
-  wgpuBufferMapAsync(read, WGPUMapMode_Read, 0, size_t{rowBytes} * cTargetHeight, info);
-  PumpUntil(mapped);
-  std::vector<uint8_t> pixels(size_t{cTargetWidth} * cTargetHeight * 4);
-  const uint8_t* p = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(read, 0, size_t{rowBytes} * cTargetHeight));
-  EXPECT_NE(p, nullptr);
-  if (p) {
-    for (uint32_t y = 0; y < cTargetHeight; ++y)
-      std::copy(p + size_t{y} * rowBytes, p + size_t{y} * rowBytes + cTargetWidth * 4, pixels.data() + size_t{y} * cTargetWidth * 4);
-  }
-  wgpuBufferUnmap(read);
-  wgpuBufferRelease(read);
+  std::vector<uint8_t> pixels;
+  EXPECT_TRUE(gputest::ReadTexture(GetRendererObjects().target, cTargetWidth, cTargetHeight, &pixels));
   return pixels;
 }
 
@@ -476,45 +430,18 @@ std::vector<uint8_t> ReadFilmImage(uint32_t width, uint32_t height) {
   wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
   wgpuRenderPassEncoderEnd(pass);
   wgpuRenderPassEncoderRelease(pass);
-  const uint32_t rowBytes = (width * 4 + 255) / 256 * 256;
-  WGPUBuffer read = CreateLabelledBuffer(uint64_t{rowBytes} * height, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
-                                         "test film read");
-  WGPUTexelCopyTextureInfo src{};
-  src.texture = image;
-  src.aspect = WGPUTextureAspect_All;
-  WGPUTexelCopyBufferInfo dst{};
-  dst.buffer = read;
-  dst.layout.bytesPerRow = rowBytes;
-  dst.layout.rowsPerImage = height;
-  WGPUExtent3D size{width, height, 1};
-  wgpuCommandEncoderCopyTextureToBuffer(enc, &src, &dst, &size);
-  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
-  wgpuQueueSubmit(gpu.queue, 1, &cmd);
-  wgpuCommandBufferRelease(cmd);
-  wgpuCommandEncoderRelease(enc);
-  bool mapped = false;
-  WGPUBufferMapCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &mapped;
-  wgpuBufferMapAsync(read, WGPUMapMode_Read, 0, size_t{rowBytes} * height, info);
-  PumpUntil(mapped);
+  gputest::Submit(enc);
+  std::vector<uint8_t> rgba;
+  EXPECT_TRUE(gputest::ReadTexture(image, width, height, &rgba));
   std::vector<uint8_t> rgb(size_t{width} * height * 3);
-  const uint8_t* p = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(read, 0, size_t{rowBytes} * height));
-  EXPECT_NE(p, nullptr);
   const bool bgra = gpu.surfaceFormat == WGPUTextureFormat_BGRA8Unorm;
-  if (p) {
-    for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint8_t* q = p + size_t{y} * rowBytes + x * 4;
-        uint8_t* out = &rgb[(size_t{y} * width + x) * 3];
-        out[0] = bgra ? q[2] : q[0];
-        out[1] = q[1];
-        out[2] = bgra ? q[0] : q[2];
-      }
+  for (size_t i = 0; i < size_t{width} * height; ++i) {
+    const uint8_t* q = &rgba[i * 4];
+    uint8_t* out = &rgb[i * 3];
+    out[0] = bgra ? q[2] : q[0];
+    out[1] = q[1];
+    out[2] = bgra ? q[0] : q[2];
   }
-  wgpuBufferUnmap(read);
-  wgpuBufferRelease(read);
   wgpuTextureViewRelease(view);
   wgpuTextureRelease(image);
   return rgb;

@@ -12,6 +12,8 @@
 
 #include "render/render.h"
 
+#include "rt_test_util.h"
+
 namespace {
 
 using rt::BvhNode;
@@ -20,6 +22,12 @@ using rt::RtMesh;
 using rt::RtMeshInstance;
 using rt::RtScene;
 using rt::RtTriangle;
+using rttest::cNoHit;
+using rttest::HitBox;
+using rttest::HitTriangle;
+using rttest::Ray;
+using rttest::TraceInstances;
+using rttest::TraceMesh;
 
 // ---- Generated meshes --------------------------------------------------------------------------
 
@@ -155,67 +163,6 @@ void ExpectMeshTreeValid(const RtScene& scene, const RtMesh& mesh) {
 }
 
 // ---- Ray casting -----------------------------------------------------------------------------
-
-struct Ray {
-  float o[3], d[3];
-};
-
-constexpr float cNoHit = 1e30f;
-
-bool HitBox(const float* mn, const float* mx, const Ray& r, float tMax) {
-  if (IsEmptyBox(mn, mx)) return false;
-  float t0 = 0, t1 = tMax;
-  for (int k = 0; k < 3; ++k) {
-    // A little slack: the box is built from p0 + edge, the triangle test uses p0 and edges.
-    const float lo = mn[k] - 1e-4f, hi = mx[k] + 1e-4f;
-    if (std::fabs(r.d[k]) < 1e-12f) {
-      if (r.o[k] < lo || r.o[k] > hi) return false;
-      continue;
-    }
-    float a = (lo - r.o[k]) / r.d[k], b = (hi - r.o[k]) / r.d[k];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-// Möller–Trumbore on the stored form (first vertex and two edges).
-float HitTriangle(const RtTriangle& t, const Ray& r) {
-  const float* e1 = t.edge1;
-  const float* e2 = t.edge2;
-  const float p[3] = {r.d[1] * e2[2] - r.d[2] * e2[1], r.d[2] * e2[0] - r.d[0] * e2[2],
-                      r.d[0] * e2[1] - r.d[1] * e2[0]};
-  const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-  if (std::fabs(det) < 1e-12f) return cNoHit;
-  const float inv = 1.0f / det;
-  const float s[3] = {r.o[0] - t.p0[0], r.o[1] - t.p0[1], r.o[2] - t.p0[2]};
-  const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
-  if (u < 0 || u > 1) return cNoHit;
-  const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-  const float v = (r.d[0] * q[0] + r.d[1] * q[1] + r.d[2] * q[2]) * inv;
-  if (v < 0 || u + v > 1) return cNoHit;
-  const float tt = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
-  return tt > 1e-5f ? tt : cNoHit;
-}
-
-float TraceMesh(const RtScene& scene, const RtMesh& mesh, const Ray& r) {
-  float best = cNoHit;
-  std::vector<uint32_t> stack = {mesh.nodeOffset};
-  while (!stack.empty()) {
-    const BvhNode& n = scene.nodes[stack.back()];
-    stack.pop_back();
-    if (!HitBox(n.min, n.max, r, best)) continue;
-    if (n.count > 0) {
-      for (int32_t k = 0; k < n.count; ++k) best = std::min(best, HitTriangle(scene.triangles[size_t(n.left + k)], r));
-    } else {
-      stack.push_back(uint32_t(n.left));
-      stack.push_back(uint32_t(n.left + 1));
-    }
-  }
-  return best;
-}
 
 float BruteMesh(const RtScene& scene, const RtMesh& mesh, const Ray& r) {
   float best = cNoHit;
@@ -804,36 +751,6 @@ TEST(Refit, DirtyListHoldsEachMeshOnce) {
 
 // ---- Instance tree ---------------------------------------------------------------------------
 
-float TraceInstances(const RtScene& scene, const std::vector<BvhNode>& top, uint32_t base,
-                     const std::vector<rt::RtInstance>& insts, const Ray& r) {
-  float best = cNoHit;
-  std::vector<uint32_t> stack = {0};
-  while (!stack.empty()) {
-    const BvhNode& n = top[stack.back()];
-    stack.pop_back();
-    if (!HitBox(n.min, n.max, r, best)) continue;
-    if (n.count == 0) {
-      stack.push_back(uint32_t(n.left) - base);
-      stack.push_back(uint32_t(n.left) - base + 1);
-      continue;
-    }
-    for (int32_t k = 0; k < n.count; ++k) {
-      const rt::RtInstance& in = insts[size_t(n.left + k)];
-      Ray local;
-      for (int i = 0; i < 3; ++i) {
-        const float* w = in.worldToObject[i];
-        local.o[i] = w[0] * r.o[0] + w[1] * r.o[1] + w[2] * r.o[2] + w[3];
-        local.d[i] = w[0] * r.d[0] + w[1] * r.d[1] + w[2] * r.d[2];
-      }
-      // The mesh is found by its root node; with a linear map t is the same in both spaces.
-      for (const RtMesh& m : scene.meshes) {
-        if (m.nodeOffset == in.rootNode) best = std::min(best, TraceMesh(scene, m, local));
-      }
-    }
-  }
-  return best;
-}
-
 void GeneralRotation(float a, float b, float scale, float out[9]) {
   const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
   // Yaw then roll, scaled: not orthonormal, so the cofactor inverse is really exercised.
@@ -888,15 +805,7 @@ TEST(InstanceTree, TwoLevelTraversalMatchesBruteForceOverPlacements) {
       const RtMesh& m = scene.meshes[p.meshId];
       for (uint32_t j = 0; j < m.triangleCount; ++j) {
         // The triangle taken to the world, tested there.
-        RtTriangle w = scene.triangles[m.triangleOffset + j];
-        const RtTriangle& t = scene.triangles[m.triangleOffset + j];
-        for (int i = 0; i < 3; ++i) {
-          const float* R = p.rotation + i * 3;
-          w.p0[i] = R[0] * t.p0[0] + R[1] * t.p0[1] + R[2] * t.p0[2] + p.translation[i];
-          w.edge1[i] = R[0] * t.edge1[0] + R[1] * t.edge1[1] + R[2] * t.edge1[2];
-          w.edge2[i] = R[0] * t.edge2[0] + R[1] * t.edge2[1] + R[2] * t.edge2[2];
-        }
-        brute = std::min(brute, HitTriangle(w, r));
+        brute = std::min(brute, HitTriangle(rttest::ToWorld(scene.triangles[m.triangleOffset + j], p), r));
       }
     }
     const float tree = TraceInstances(scene, top, base, insts, r);

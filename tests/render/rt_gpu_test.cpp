@@ -15,55 +15,19 @@
 #include "render/render.h"
 #include "world/world.h"
 
+#include "gpu_test_util.h"
+
 namespace {
 
 const std::string cShaders = std::string(QM_SOURCE_DIR) + "/shaders/";
 
 // ---- Device helpers ----------------------------------------------------------------------------
 
-void PumpUntil(const bool& done) {
-  for (int i = 0; i < 60000 && !done; ++i) {
-    wgpuInstanceProcessEvents(GetGpuContext().instance);
-    plat::SleepMicros(500);
-  }
-}
-
-void WaitForQueue() {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(GetGpuContext().queue, info);
-  PumpUntil(done);
-  ASSERT_TRUE(done) << "the queue did not finish";
-}
+void WaitForQueue() { ASSERT_TRUE(gputest::WaitForQueue()) << "the queue did not finish"; }
 
 std::vector<uint8_t> ReadBack(WGPUBuffer source, uint64_t offset, uint64_t bytes) {
-  const GpuContext& gpu = GetGpuContext();
-  WGPUBufferDescriptor desc{};
-  desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-  desc.size = (bytes + 15) & ~uint64_t{15};
-  WGPUBuffer staging = wgpuDeviceCreateBuffer(gpu.device, &desc);
-  WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
-  wgpuCommandEncoderCopyBufferToBuffer(enc, source, offset, staging, 0, desc.size);
-  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
-  wgpuQueueSubmit(gpu.queue, 1, &cmd);
-  wgpuCommandBufferRelease(cmd);
-  wgpuCommandEncoderRelease(enc);
-  bool mapped = false;
-  WGPUBufferMapCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &mapped;
-  wgpuBufferMapAsync(staging, WGPUMapMode_Read, 0, size_t(desc.size), info);
-  PumpUntil(mapped);
-  std::vector<uint8_t> out(bytes, 0);
-  const void* data = mapped ? wgpuBufferGetConstMappedRange(staging, 0, size_t(desc.size)) : nullptr;
-  EXPECT_NE(data, nullptr) << "read-back map failed";
-  if (data) std::memcpy(out.data(), data, bytes);
-  if (data) wgpuBufferUnmap(staging);
-  wgpuBufferRelease(staging);
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(gputest::ReadBuffer(source, offset, bytes, &out)) << "read-back map failed";
   return out;
 }
 
@@ -123,10 +87,7 @@ std::vector<uint8_t> ReadStorage(WGPUBuffer source, uint64_t offset, uint64_t by
   wgpuComputePassEncoderDispatchWorkgroups(pass, uint32_t((bytes / 4 + 63) / 64), 1, 1);
   wgpuComputePassEncoderEnd(pass);
   wgpuComputePassEncoderRelease(pass);
-  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
-  wgpuQueueSubmit(gpu.queue, 1, &cmd);
-  wgpuCommandBufferRelease(cmd);
-  wgpuCommandEncoderRelease(enc);
+  gputest::Submit(enc);
   std::vector<uint8_t> out = ReadBack(dst, 0, bytes);
   wgpuBindGroupRelease(group);
   wgpuBindGroupLayoutRelease(groupLayout);
@@ -208,10 +169,7 @@ void RunUpdates(int frames, std::span<const rt::RtMeshInstance> placements, std:
   for (int i = 0; i < frames; ++i) {
     WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
     rt::UpdateProbeLighting(enc, placements, lights, hour, sky);
-    WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
-    wgpuQueueSubmit(gpu.queue, 1, &cmd);
-    wgpuCommandBufferRelease(cmd);
-    wgpuCommandEncoderRelease(enc);
+    gputest::Submit(enc);
   }
   WaitForQueue();
 }
@@ -569,10 +527,7 @@ TEST_F(ProbeGpu, ThePassWritesItsTimesIntoTheGivenQueries) {
   WGPUCommandEncoder enc = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
   rt::UpdateProbeLighting(enc, placements, {}, 12.0f, rt::SkyParams{});
   wgpuCommandEncoderResolveQuerySet(enc, queries, 2, 2, resolved, 0);
-  WGPUCommandBuffer cmd = wgpuCommandEncoderFinish(enc, nullptr);
-  wgpuQueueSubmit(gpu.queue, 1, &cmd);
-  wgpuCommandBufferRelease(cmd);
-  wgpuCommandEncoderRelease(enc);
+  gputest::Submit(enc);
   const std::vector<uint8_t> bytes = ReadBack(resolved, 0, 16);
   uint64_t t[2];
   std::memcpy(t, bytes.data(), sizeof t);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -14,70 +12,13 @@
 #include "render/render.h"
 #include "world/world.h"
 
+#include "rt_test_util.h"
+
 namespace {
 
-constexpr float cNoHit = 1e30f;
-
-struct Ray {
-  float o[3], d[3];
-};
-
-bool HitBox(const float* mn, const float* mx, const Ray& r, float tMax) {
-  if (!(mn[0] <= mx[0])) return false;
-  float t0 = 0, t1 = tMax;
-  for (int k = 0; k < 3; ++k) {
-    const float lo = mn[k] - 1e-4f, hi = mx[k] + 1e-4f;
-    if (std::fabs(r.d[k]) < 1e-12f) {
-      if (r.o[k] < lo || r.o[k] > hi) return false;
-      continue;
-    }
-    float a = (lo - r.o[k]) / r.d[k], b = (hi - r.o[k]) / r.d[k];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-float HitTriangle(const rt::RtTriangle& t, const Ray& r) {
-  const float* e1 = t.edge1;
-  const float* e2 = t.edge2;
-  const float p[3] = {r.d[1] * e2[2] - r.d[2] * e2[1], r.d[2] * e2[0] - r.d[0] * e2[2], r.d[0] * e2[1] - r.d[1] * e2[0]};
-  const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-  if (std::fabs(det) < 1e-12f) return cNoHit;
-  const float inv = 1.0f / det;
-  const float s[3] = {r.o[0] - t.p0[0], r.o[1] - t.p0[1], r.o[2] - t.p0[2]};
-  const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
-  if (u < 0 || u > 1) return cNoHit;
-  const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-  const float v = (r.d[0] * q[0] + r.d[1] * q[1] + r.d[2] * q[2]) * inv;
-  if (v < 0 || u + v > 1) return cNoHit;
-  const float tt = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
-  return tt > 1e-5f ? tt : cNoHit;
-}
-
-float TraceMesh(const rt::RtScene& scene, uint32_t root, const Ray& r, float best) {
-  std::vector<uint32_t> stack = {root};
-  while (!stack.empty()) {
-    const rt::BvhNode& n = scene.nodes[stack.back()];
-    stack.pop_back();
-    if (!HitBox(n.min, n.max, r, best)) continue;
-    if (n.count > 0) {
-      for (int32_t k = 0; k < n.count; ++k) best = std::min(best, HitTriangle(scene.triangles[size_t(n.left + k)], r));
-    } else {
-      stack.push_back(uint32_t(n.left));
-      stack.push_back(uint32_t(n.left + 1));
-    }
-  }
-  return best;
-}
-
-void YawRows(float yaw, float* r) {
-  const float c = std::cos(yaw), s = std::sin(yaw);
-  const float rows[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
-  std::memcpy(r, rows, sizeof(rows));
-}
+using rttest::cNoHit;
+using rttest::HitTriangle;
+using rttest::Ray;
 
 // The house built once, its probe scene registered the way the start-up does it.
 class HouseProbeScene : public ::testing::Test {
@@ -96,43 +37,12 @@ class HouseProbeScene : public ::testing::Test {
     meshOf = new std::map<const Model*, uint32_t>();
     std::map<uint64_t, uint32_t> slotTextures;
     const uint32_t* atlas = reinterpret_cast<const uint32_t*>(AtlasImage());
-    for (auto& [name, model] : GetModelCache()) {
-      std::vector<rt::ProbeSubmesh> subs;
-      for (size_t i = 0; i < model.submeshes.size(); ++i) {
-        const Submesh& sm = model.submeshes[i];
-        if (sm.vertices.empty() || sm.indices.empty()) continue;
-        rt::ProbeSubmesh s;
-        s.vertices = &sm.vertices[0].px;
-        s.vertexCount = uint32_t(sm.vertices.size());
-        s.indices = sm.indices.data();
-        s.indexCount = uint32_t(sm.indices.size());
-        s.texture = rt::FindOrAddSlotTexture(*scene, slotTextures, atlas, cAtlasSize, cAtlasSize, sm.slot);
-        s.flags = rt::ProbeSubmeshFlags(name, int(i));
-        subs.push_back(s);
-      }
-      if (!subs.empty()) (*meshOf)[&model] = rt::BuildMeshBvh(*scene, subs.data(), int32_t(subs.size()));
-    }
+    *meshOf = rttest::BuildModelMeshes(*scene, [&](const Submesh& sm) {
+      return rt::FindOrAddSlotTexture(*scene, slotTextures, atlas, cAtlasSize, cAtlasSize, sm.slot);
+    });
     statics = new std::vector<rt::RtMeshInstance>();
     dynamics = new std::vector<rt::RtMeshInstance>();
-    const int64_t flap = SlotFlapInstance();
-    for (size_t i = 0; i < InstanceList().size(); ++i) {
-      const Instance& in = InstanceList()[i];
-      const auto found = meshOf->find(in.model);
-      if (in.deleted || found == meshOf->end()) continue;
-      rt::RtMeshInstance p;
-      p.meshId = found->second;
-      if (in.useMatrix) {
-        std::memcpy(p.rotation, in.rotation.data(), sizeof(p.rotation));
-      } else {
-        YawRows(in.yaw, p.rotation);
-      }
-      p.translation[0] = in.x;
-      p.translation[1] = in.y;
-      p.translation[2] = in.z;
-      const bool moving = in.movable || in.useMatrix || in.emissive || int64_t(i) == flap;
-      p.flags = in.emissive ? 1u : 0u;
-      (moving ? dynamics : statics)->push_back(p);
-    }
+    rttest::SplitHousePlacements(*meshOf, statics, dynamics);
     staticMesh = rt::BuildStaticGeometryBvh(*scene, *statics);
   }
   static void TearDownTestSuite() {
@@ -215,17 +125,7 @@ TEST_F(HouseProbeScene, TwoLevelTraceMatchesBruteForce) {
   std::vector<rt::RtTriangle> world;
   for (const rt::RtMeshInstance& p : placements) {
     const rt::RtMesh& m = scene->meshes[p.meshId];
-    for (uint32_t j = 0; j < m.triangleCount; ++j) {
-      const rt::RtTriangle& t = scene->triangles[m.triangleOffset + j];
-      rt::RtTriangle w = t;
-      for (int i = 0; i < 3; ++i) {
-        const float* R = p.rotation + i * 3;
-        w.p0[i] = R[0] * t.p0[0] + R[1] * t.p0[1] + R[2] * t.p0[2] + p.translation[i];
-        w.edge1[i] = R[0] * t.edge1[0] + R[1] * t.edge1[1] + R[2] * t.edge1[2];
-        w.edge2[i] = R[0] * t.edge2[0] + R[1] * t.edge2[1] + R[2] * t.edge2[2];
-      }
-      world.push_back(w);
-    }
+    for (uint32_t j = 0; j < m.triangleCount; ++j) world.push_back(rttest::ToWorld(scene->triangles[m.triangleOffset + j], p));
   }
 
   int hits = 0;
@@ -233,28 +133,7 @@ TEST_F(HouseProbeScene, TwoLevelTraceMatchesBruteForce) {
   for (const Ray& r : rays) {
     float brute = cNoHit;
     for (const rt::RtTriangle& t : world) brute = std::min(brute, HitTriangle(t, r));
-    float tree = cNoHit;
-    std::vector<uint32_t> stack = {0};
-    while (!stack.empty()) {
-      const rt::BvhNode& n = top[stack.back()];
-      stack.pop_back();
-      if (!HitBox(n.min, n.max, r, tree)) continue;
-      if (n.count == 0) {
-        stack.push_back(uint32_t(n.left) - base);
-        stack.push_back(uint32_t(n.left) - base + 1);
-        continue;
-      }
-      for (int32_t k = 0; k < n.count; ++k) {
-        const rt::RtInstance& in = insts[size_t(n.left + k)];
-        Ray local;
-        for (int i = 0; i < 3; ++i) {
-          const float* w = in.worldToObject[i];
-          local.o[i] = w[0] * r.o[0] + w[1] * r.o[1] + w[2] * r.o[2] + w[3];
-          local.d[i] = w[0] * r.d[0] + w[1] * r.d[1] + w[2] * r.d[2];
-        }
-        tree = TraceMesh(*scene, in.rootNode, local, tree);
-      }
-    }
+    const float tree = rttest::TraceInstances(*scene, top, base, insts, r);
     ASSERT_EQ(tree < cNoHit, brute < cNoHit);
     if (brute < cNoHit) {
       ++hits;

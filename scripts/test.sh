@@ -37,12 +37,25 @@ build "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BEN
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 status=0
+SUMMARY="$ROOT/build/ctest-summary.txt"
+: >"$SUMMARY"
+# Runs ctest in a build folder and keeps its "x% tests passed, n tests failed out of m" line.
+run_ctest() {
+  local dir=$1; shift
+  local out="$dir/ctest-output.txt"
+  (cd "$dir" && "$@" ctest -j"$JOBS" --output-on-failure "${CTEST_ARGS[@]}") 2>&1 | tee "$out" || status=1
+  grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" >>"$SUMMARY" || true
+}
 echo "== tests"
-(cd "$ROOT/build" && ctest -j"$JOBS" --output-on-failure -LE fuzz) || status=1
+CTEST_ARGS=(-LE fuzz); run_ctest "$ROOT/build" env
 echo "== unit tests under sanitizers"
-(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
-   UBSAN_OPTIONS=print_stacktrace=1 ctest -j"$JOBS" --output-on-failure -L unit) || status=1
+CTEST_ARGS=(-L unit); run_ctest "$ROOT/build-asan" env ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
 echo "== fuzzing"
-(cd "$ROOT/build-fuzz" && ctest -j"$JOBS" --output-on-failure -L fuzz) || status=1
+CTEST_ARGS=(-L fuzz); run_ctest "$ROOT/build-fuzz" env
 echo "== all tests took $(( $(date +%s) - start )) s"
+total=$(awk '{n += $NF} END {print n + 0}' "$SUMMARY")
+failed=$(awk '{for (i = 1; i < NF; i++) if ($(i + 1) ~ /^tests?$/ && $(i + 2) == "failed") n += $i} END {print n + 0}' "$SUMMARY")
+[ "$status" = 0 ] || [ "$failed" -gt 0 ] || failed=1
+echo "tests: $((total - failed)) passed, $failed failed"
 exit $status

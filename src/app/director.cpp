@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/app_internal.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "story/story.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/render_internal.h"

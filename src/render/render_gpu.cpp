@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "render/render.h"
 #include "render/render_internal.h"
 

@@ -4,7 +4,7 @@
 #include "story/story.h"
 #include "story/story_internal.h"
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 #include <cstdio>

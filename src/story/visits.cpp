@@ -5,7 +5,7 @@
 #include "story/story.h"
 #include "story/story_internal.h"
 
-#include "app/log.h"
+#include "platform/log.h"
 
 namespace {
 

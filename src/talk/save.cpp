@@ -4,7 +4,7 @@
 #include "talk/talk.h"
 #include "talk/facts_internal.h"
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "world/house_internal.h"
 #include "world/world.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace {

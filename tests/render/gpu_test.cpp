@@ -10,7 +10,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "world/world.h"

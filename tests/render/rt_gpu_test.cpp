@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "world/world.h"

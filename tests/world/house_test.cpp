@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "world/world.h"
 #include "world_test_util.h"
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;

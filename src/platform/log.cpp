@@ -1,5 +1,5 @@
 // Log writer and fatal report.
-#include "app/log.h"
+#include "platform/log.h"
 
 #include <cstdarg>
 #include <cstdio>

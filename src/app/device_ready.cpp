@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/app_internal.h"
+#include "audio/audio.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -57,6 +58,17 @@ void OnDeviceReady() {
 
   // 10. Everything the game draws is in the atlas by now; later placements never reach the GPU.
   WriteAtlasTexture(AtlasImage());
+
+  // 11. Audio; without a device the game runs silent. Each door gets its sound emitter, the
+  // open limit being whichever end angle is not the closed one.
+  InitAudio();
+  SetOcclusionQuery(CountOccluders);
+  const std::vector<Door>& doors = DoorList();
+  for (size_t i = 0; i < doors.size(); ++i) {
+    const Door& d = doors[i];
+    const float openLimit = d.closedYaw == d.minAngle ? d.maxAngle : d.minAngle;
+    SetupDoorSound(static_cast<int32_t>(i), d.hingeX, d.hingeZ, d.closedYaw, openLimit, i == 0);
+  }
 
   // 12–13. The pose behind the title screen, and the frame clock.
   Pose() = cTitlePose;

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/app_internal.h"
+#include "audio/audio.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -76,6 +77,7 @@ void StartGpu() {
 // are left to process exit (releasing the surface after its device is gone is not safe).
 void ShutdownAll() {
   if (WGPUDevice device = GetGpuContext().device) wgpuDeviceDestroy(device);
+  ShutdownAudio();
   ShutdownPhysics();
 }
 
@@ -111,5 +113,8 @@ bool RunFrame() {
   view.visitorInstance = d.creatureInstance;
   view.creatureShown = d.creatureShown != 0;
   view.slotFlapInstance = d.slotFlapInstance;
+
+  // Audio last before drawing: it follows the music rotation, fades and the delayed sounds.
+  UpdateAudio(ft);
   return RenderFrame(ft, false, 0, 0, 0, 0, 0);
 }

@@ -3,6 +3,15 @@
 // (an empty line is silence). Every visitor line is printed as "  HE: ...", every typed line as
 // "  YOU: ...", and each visit's end as "OUTCOME <tag>". The facts are saved through TALKSAVE.
 //
+// Lines beginning with "!" stand in for what the frame director does besides typing; they are
+// acted on when the visitor waits for an answer, or at the door once a visit has ended:
+//   !offer MESH [LABEL]   offer a held item at the door (HandleDoorOffer)
+//   !give [MESH]          hand the item through the door (HandOverWantedItem; default the want)
+//   !fact KEY [VALUE]     set a story fact
+//   !director STAGE DARK LATCH   the values handed to every visit begun at the door
+// The one-shot events the director would turn into sounds and gestures are printed as they are
+// taken: "  CUE n", "  OFFER n", "  SLOT n", "  PHONE n", "  CLINKS n".
+//
 //   talkrun [--talk FOLDER] [--save PATH] [--continue] [--nights N] [--dt SECONDS]
 //           [--sugar 0|1|2]
 #include "story/story.h"
@@ -13,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -25,6 +36,100 @@ struct RunOptions {
   float dt = 1.0f / 60.0f;
   int32_t sugar = -1;  // −1: no sugar visit after the first night
 };
+
+// The frame director's values for visits begun at the door, set by "!director".
+struct DirectorValues {
+  int32_t arrivalStage = 0;
+  bool hallDark = false;
+  bool latchFlag = false;
+};
+DirectorValues gDirector;
+
+// Standard input with one line of look-ahead, so a line that is not a stand-in can be left for
+// the next visit.
+std::optional<std::string> gHeldLine;
+
+bool NextLine(std::string& line) {
+  if (gHeldLine) {
+    line = std::move(*gHeldLine);
+    gHeldLine.reset();
+    return true;
+  }
+  if (!std::getline(std::cin, line)) return false;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  return true;
+}
+
+bool IsStandIn(const std::string& line) { return !line.empty() && line[0] == '!'; }
+
+void ApplyDirectorValues() {
+  SetDirectorValues(gDirector.arrivalStage, gDirector.hallDark, gDirector.latchFlag);
+}
+
+// Acts on one "!" line as the frame director would.
+void ActOnStandIn(const std::string& line) {
+  std::printf("  %s\n", line.c_str());
+  std::istringstream in(line.substr(1));
+  std::string verb;
+  in >> verb;
+  std::string rest;
+  std::getline(in >> std::ws, rest);
+  const bool wasActive = IsConversationActive();
+  if (verb == "offer") {
+    std::istringstream words(rest);
+    std::string mesh;
+    words >> mesh;
+    std::string label;
+    std::getline(words >> std::ws, label);
+    HandleDoorOffer(mesh, label.empty() ? mesh : label, CurrentWant());
+  } else if (verb == "give") {
+    HandOverWantedItem(rest.empty() ? CurrentWant() : rest);
+  } else if (verb == "fact") {
+    std::istringstream words(rest);
+    std::string key;
+    words >> key;
+    std::string value;
+    std::getline(words >> std::ws, value);
+    SetFact(key, value.empty() ? "1" : value);
+  } else if (verb == "director") {
+    std::istringstream words(rest);
+    int32_t stage = 0, dark = 0, latch = 0;
+    words >> stage >> dark >> latch;
+    gDirector = {stage, dark != 0, latch != 0};
+    ApplyDirectorValues();
+    return;
+  } else {
+    std::fprintf(stderr, "talkrun: unknown stand-in %s\n", line.c_str());
+    return;
+  }
+  // An offer or a hand-over begins a visit at the door, which forgets the director's values.
+  if (verb == "give" || (!wasActive && IsConversationActive())) ApplyDirectorValues();
+}
+
+// At the door after a visit: the stand-in lines that come next, until one begins a visit.
+void AtTheDoor() {
+  std::string line;
+  while (!IsConversationActive() && NextLine(line)) {
+    if (!IsStandIn(line)) {
+      gHeldLine = std::move(line);
+      return;
+    }
+    ActOnStandIn(line);
+  }
+}
+
+// Takes the frame's one-shot events as the frame director does and prints the ones it acts on.
+void TakeEvents() {
+  if (const int32_t cue = TakeVisitorCue()) std::printf("  CUE %d\n", cue);
+  if (const int32_t offer = TakeOfferReaction()) std::printf("  OFFER %d\n", offer);
+  if (const int32_t slot = TakeSlotEvent()) std::printf("  SLOT %d\n", slot);
+  if (const int32_t phone = TakePhoneEvent()) std::printf("  PHONE %d\n", phone);
+  if (const int32_t clinks = TakeSpoonClinks(); clinks >= 0) std::printf("  CLINKS %d\n", clinks);
+  TakeCounterKnock();
+  TakeTapEvent();
+  TakeDoorKnock();
+  TakeItemTakenEvent();
+}
 
 // A visit that neither ends nor waits within this much game time is stuck.
 constexpr float cVisitTimeLimit = 3600.0f;
@@ -68,23 +173,17 @@ VisitEnd PlayVisit(const RunOptions& o) {
     std::string typed;
     if (IsAwaitingReply()) {
       std::string line;
-      if (!std::getline(std::cin, line)) return VisitEnd::InputEnded;
-      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+      if (!NextLine(line)) return VisitEnd::InputEnded;
+      if (IsStandIn(line)) {
+        ActOnStandIn(line);
+        continue;
+      }
       std::printf("  YOU: %s\n", line.c_str());
       typed = line + "\r";
       elapsed = 0;
     }
     UpdateConversation(o.dt, typed);
-    // The frame director takes these every frame; a headless run only drops them.
-    TakeOfferReaction();
-    TakeSlotEvent();
-    TakeVisitorCue();
-    TakePhoneEvent();
-    TakeCounterKnock();
-    TakeTapEvent();
-    TakeDoorKnock();
-    TakeItemTakenEvent();
-    TakeSpoonClinks();
+    TakeEvents();
     elapsed += o.dt;
     if (elapsed > cVisitTimeLimit) return VisitEnd::Stuck;
   }
@@ -111,6 +210,7 @@ int main(int argc, char** argv) {
   }
   SetTalkDataFolder(o.talk);
   LoadTalkData();
+  InstallReplyFamilies();
   if (GetConversations().empty()) {
     std::fprintf(stderr, "talkrun: no conversations in %s\n%s", o.talk.c_str(),
                  GetTalkLoadErrors().c_str());
@@ -127,7 +227,7 @@ int main(int argc, char** argv) {
   for (int32_t played = 0; played < o.nights; ++played, ++night) {
     std::printf("NIGHT %d\n", night);
     StartNight(night);
-    SetDirectorValues(0, false, false);
+    ApplyDirectorValues();
     if (!IsConversationActive()) std::printf("NO VISIT\n");
     while (IsConversationActive()) {
       const VisitEnd end = PlayVisit(o);
@@ -153,6 +253,7 @@ int main(int argc, char** argv) {
         if (o.sugar == 1 || o.sugar == 2) SetFactInt("door.replied", o.sugar);
         StartSugarVisit();
       }
+      if (!IsConversationActive()) AtTheDoor();
     }
     AdvanceNight();
   }

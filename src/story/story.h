@@ -223,6 +223,13 @@ bool ItemMatchesWant(std::string_view meshName);
 /// The player hands `meshName` through the door: fulfils the want and runs the handoff node.
 /// Does nothing without a want, a handoff node or a matching, non-empty item.
 void HandOverWantedItem(std::string_view meshName);
+/// The player offers a held item at the door that is not the wanted one: `meshName` is the item,
+/// `label` its display label, `request` the display label of the want. Records the offer and
+/// begins a visit at the offer scene for that kind of item. Does nothing while a visit is active,
+/// without a conversation or a want, or for the wanted item itself.
+void HandleDoorOffer(std::string_view meshName, std::string_view label, std::string_view request);
+/// The short kind of an offered item ("spoon", "photo", "fire" ...), "other" when none fits.
+std::string_view OfferKindOf(std::string_view meshName);
 
 // ---- Overlay and lip-sync -------------------------------------------------------------------
 
@@ -306,6 +313,15 @@ struct ReplyStages {
 };
 /// Installs the reply stages (a copy is kept).
 void SetReplyStages(const ReplyStages& stages);
+/// Installs every reply family the game has through SetReplyStages. The game, talkrun and the
+/// typed-line fuzzer call it once after start-up; tests that want the bare dispatcher do not.
+void InstallReplyFamilies();
+/// The door stage: the chain wait, the talk after a break-in, and provocations at the door.
+bool ChooseDoorReply(TopicState& topics, std::string_view clause, const MatchResult& match,
+                     bool crisis);
+/// The scene stage at the door: the landing, the offer scene and the knock-back question.
+bool ChooseSceneReply(TopicState& topics, std::string_view clause, const MatchResult& match,
+                      bool caught);
 
 // ---- Hooks into other subsystems ------------------------------------------------------------
 

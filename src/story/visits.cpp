@@ -226,5 +226,9 @@ void HandOverWantedItem(std::string_view item) {
   c.want = std::string(item);
   SetFact("gift.mesh", c.want);
   ClearLiveVisit();
+  // The hand-over interrupts whatever the visitor had asked: the first reply to the handoff node
+  // answers the handoff, not the old question. The waiting node, its saved ask and the call stack
+  // stay, so a handoff node that goes back resumes the exchange it interrupted.
+  c.ask.clear();
   RunTalkNode(c.conversation->handoff);
 }

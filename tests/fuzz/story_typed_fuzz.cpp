@@ -19,6 +19,7 @@ bool Setup() {
   plat::SetEnv("TALKSAVE", "story_typed_fuzz_save.ini");
   SetTalkDataFolder(std::string(QM_SOURCE_DIR) + "/assets/talk");
   LoadTalkData();
+  InstallReplyFamilies();
   return true;
 }
 

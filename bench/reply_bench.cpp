@@ -1,0 +1,164 @@
+// Cost of answering one clause: ChooseReply on the shipped talk data with every reply family
+// installed, understanding (MatchIntents) included, over clauses that reach each door and scene
+// rule or fall through to the script's branches. The conversation is put back into the clause's
+// scene before each answer, outside the timing.
+//
+// BM_ChooseReply reports the mean per clause over the set; BM_ChooseReplyPerClause times every
+// clause on its own and reports the median and the worst clause in "median_us" and "worst_us".
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "story/story.h"
+
+namespace {
+
+// One clause and the scene it is typed into.
+struct Scene {
+  const char* conversation;  // conversation name
+  const char* waiting;       // the node the visitor waits at
+  int32_t provocation;
+  const char* topic;
+  const char* facts;         // "key=value" pairs separated by spaces
+  const char* clause;
+};
+
+// Every rule family's clauses; the later families add theirs in their own block.
+const Scene cScenes[] = {
+    // ---- Door: the chain, the night after a break-in, provocations -------------------------------
+    {"third", "chain.wait", 0, "", "", "go away"},
+    {"third", "chain.wait", 0, "", "", "who is ruth"},
+    {"third", "chain.wait", 0, "", "", "is your hand hurt"},
+    {"third", "breach.wait", 0, "return", "survived=2", "come get me"},
+    {"third", "breach.wait", 0, "return", "survived=2", "why would you come get me"},
+    {"third", "breach.wait", 0, "search", "survived=2", "why would you come get me"},
+    {"third", "breach.wait", 0, "return", "survived=2", "i will call the police"},
+    {"third", "breach.wait", 0, "return", "survived=2", "did you do this to ruth too"},
+    {"third", "breach.wait", 0, "return", "survived=2", "you broke the chain"},
+    {"third", "breach.wait", 0, "return", "survived=2", "what were you doing in my flat"},
+    {"third", "breach.wait", 0, "return", "survived=2", "i hid in the wardrobe"},
+    {"third", "breach.wait", 0, "return", "survived=2", "i like cheese"},
+    {"third", "n3.start", 0, "", "", "come in"},
+    {"third", "n3.start", 1, "", "", "yes"},
+    {"third", "n3.start", 1, "", "", "no, stay out"},
+    {"third", "n3.start", 2, "", "", "what do you mean?"},
+    {"third", "n3.start", 0, "", "", "would you come in?"},
+    {"third", "n3.start", 0, "", "", "ruth deserved better"},
+    {"third", "n3.start", 0, "", "", "no, don't come in"},
+    {"third", "n3.start", 0, "band", "case.ringEcho=1", "tap"},
+    {"third", "n3.start", 4, "band", "case.ringEcho=1", "yes please"},
+    {"third", "n3.start", 0, "band", "case.ringEcho=1", "knock knock"},
+    // ---- Scenes at the door: the landing, offers, the knock-back question -----------------------
+    {"second", "offer.action", 0, "", "offer.kind=spoon", "keep it"},
+    {"second", "offer.action", 0, "", "offer.kind=photo", "turn it over"},
+    {"second", "offer.action", 0, "", "offer.kind=photo", "no, give it back"},
+    {"second", "door.offer", 0, "", "door.replied=1", "i didn't knock"},
+    {"second", "door.offer", 0, "", "door.replied=1", "go on, do it"},
+    {"second", "landing.wait", 0, "", "", "don't call anyone"},
+    {"second", "landing.wait", 0, "", "", "turn yourself in"},
+    // ---- Falling through to the script's branches -----------------------------------------------
+    {"first", "n1.start", 0, "", "", "my name is Sam"},
+    {"first", "n1.start", 0, "", "", "hello there"},
+    {"first", "n1.start", 0, "", "", "blorp snark"},
+};
+
+const Conversation* FindConversation(const char* name) {
+  for (const Conversation& c : GetConversations()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+bool Setup() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qm_reply_bench";
+  std::filesystem::create_directories(dir);
+  plat::SetEnv("TALKSAVE", (dir / "save.ini").string().c_str());
+  SetTalkDataFolder(std::string(QM_SOURCE_DIR) + "/assets/talk");
+  LoadTalkData();
+  InstallReplyFamilies();
+  return !GetConversations().empty();
+}
+
+// Puts the conversation into the scene of `s`, as the visit would be when the clause is typed.
+void EnterScene(const Scene& s) {
+  ResetFacts();
+  std::string facts = s.facts;
+  size_t pos = 0;
+  while (pos < facts.size()) {
+    size_t end = facts.find(' ', pos);
+    if (end == std::string::npos) end = facts.size();
+    const std::string pair = facts.substr(pos, end - pos);
+    const size_t eq = pair.find('=');
+    if (eq != std::string::npos) SetFact(pair.substr(0, eq), pair.substr(eq + 1));
+    pos = end + 1;
+  }
+  ConversationState& c = ConversationStateInternal();
+  c.lineQueue.clear();
+  c.topicState = TopicState{};
+  if (*s.topic) SetTopic(c.topicState, s.topic);
+  c.conversation = FindConversation(s.conversation);
+  c.waitingNode = FindTalkNode(s.waiting);
+  c.runningNode = c.waitingNode;
+  c.callStack.clear();
+  c.ask.clear();
+  c.savedAsk.clear();
+  c.active = true;
+  c.waiting = true;
+  c.endTimer = -1;
+  c.enteredAtStart = true;
+  c.provocation = s.provocation;
+}
+
+void BM_ChooseReply(benchmark::State& state) {
+  if (!Setup()) {
+    state.SkipWithError("the shipped talk data did not load");
+    return;
+  }
+  for (auto _ : state) {
+    for (const Scene& s : cScenes) {
+      state.PauseTiming();
+      EnterScene(s);
+      state.ResumeTiming();
+      ChooseReply(s.clause);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(std::size(cScenes)));
+}
+BENCHMARK(BM_ChooseReply)->Unit(benchmark::kMicrosecond);
+
+void BM_ChooseReplyPerClause(benchmark::State& state) {
+  if (!Setup()) {
+    state.SkipWithError("the shipped talk data did not load");
+    return;
+  }
+  constexpr int cRuns = 50;
+  std::vector<double> perClause(std::size(cScenes), 1e30);
+  for (auto _ : state) {
+    for (size_t i = 0; i < std::size(cScenes); ++i) {
+      double total = 0;
+      for (int r = 0; r < cRuns; ++r) {
+        EnterScene(cScenes[i]);
+        const auto t0 = std::chrono::steady_clock::now();
+        ChooseReply(cScenes[i].clause);
+        const auto t1 = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double, std::micro>(t1 - t0).count();
+      }
+      perClause[i] = std::min(perClause[i], total / cRuns);
+    }
+  }
+  std::vector<double> sorted = perClause;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["median_us"] = sorted[sorted.size() / 2];
+  state.counters["worst_us"] = sorted.back();
+}
+BENCHMARK(BM_ChooseReplyPerClause)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,12 @@
+// The reply families of the game, plugged into the dispatcher's stages in one place. Each family
+// sets its own stage on its own line, so a new family is one more line here.
+#include "story/story.h"
+
+void InstallReplyFamilies() {
+  ReplyStages stages;
+  // Provocations and the talk behind the chain and after a break-in, before names are heard.
+  stages.door = ChooseDoorReply;
+  // The landing, the offer scene and the knock-back question, by the node the visitor waits at.
+  stages.scene = ChooseSceneReply;
+  SetReplyStages(stages);
+}

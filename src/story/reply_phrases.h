@@ -1,0 +1,166 @@
+// The phrase lists of the visitor's reply rules, grouped by rule family. Phrases are lower case
+// with apostrophes written as a space ("don t", "it s") and are matched as whole words against a
+// clause's padded raw text (ContainsAnyPhrase). A WholeClauseList matches only a clause that is
+// exactly one of its phrases (EqualsAnyPhrase), so "tap" alone answers the signal and "tap the
+// table" does not. The order and the odd entries ("stay doorfront", "999") are deliberate: the
+// lists are data. Each rule family keeps a section of its own, so families can grow apart.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+/// Phrases tested as whole words anywhere in a clause.
+using PhraseList = std::span<const std::string_view>;
+/// Phrases of which the whole clause must be one.
+struct WholeClauseList {
+  PhraseList phrases;
+};
+
+// ==== Door: the visitor behind the chain =========================================================
+/// Sending him off from the gap.
+extern const PhraseList cChainLeave;
+/// Asking what he said, or about her.
+extern const PhraseList cChainName;
+/// His hand caught in the chain.
+extern const PhraseList cChainHand;
+
+// ==== Door: the night after he came in ===========================================================
+/// A fresh dare to do it again.
+extern const PhraseList cBreachDareAgain;
+/// Words that turn a dare into a question about it.
+extern const PhraseList cBreachHedge;
+extern const PhraseList cBreachWhy;
+extern const PhraseList cBreachRuth;
+/// Being chased through the flat.
+extern const PhraseList cBreachChase;
+/// How he came in, and whose fault it was.
+extern const PhraseList cBreachBrokeIn;
+/// The lock and the chain.
+extern const PhraseList cBreachLock;
+/// What he looked like inside.
+extern const PhraseList cBreachCreature;
+/// Where the player hid.
+extern const PhraseList cBreachHiding;
+extern const PhraseList cBreachPolice;
+extern const PhraseList cBreachLeave;
+/// Saying the police will not be called.
+extern const PhraseList cBreachNegation;
+/// Naming her rules out the tenant before.
+extern const PhraseList cBreachTenantNotHer;
+/// The woman who lived here before.
+extern const PhraseList cBreachTenant;
+/// With her: did he do the same to her.
+extern const PhraseList cBreachRuthToo;
+extern const PhraseList cBreachSorry;
+/// Whose name he called while searching.
+extern const PhraseList cBreachWhoName;
+/// Whether he had done it before.
+extern const PhraseList cBreachBefore;
+/// Whether it will happen again.
+extern const PhraseList cBreachSafe;
+/// How he got past the chain.
+extern const PhraseList cBreachHowIn;
+/// Pressing him to say more, which keeps him on the subject.
+extern const PhraseList cBreachGoOn;
+extern const PhraseList cBreachChainTenant;
+
+// ==== Door: provocations and the tap signal ======================================================
+/// Backing down or refusing.
+extern const PhraseList cProvokeRetreat;
+/// Asking about it rather than meaning it.
+extern const PhraseList cProvokeQuestion;
+extern const PhraseList cProvokeInvitation;
+extern const PhraseList cProvokeDare;
+/// Cruelty about his wife.
+extern const PhraseList cProvokeCruelty;
+/// What she deserved; turns cruelty into its opposite.
+extern const PhraseList cProvokeBetter;
+extern const PhraseList cProvokeHer;
+extern const PhraseList cProvokeDeserved;
+/// Quoting, supposing, or meaning another door.
+extern const PhraseList cProvokeNotMeant;
+/// A taunt needs all three: him,
+extern const PhraseList cTauntWho;
+/// his fear,
+extern const PhraseList cTauntFear;
+/// and what he would not dare.
+extern const PhraseList cTauntAct;
+/// Permission needs both: a leave
+extern const PhraseList cPermissionLead;
+/// and a way in.
+extern const PhraseList cPermissionWhere;
+/// A threat needs both: an intent
+extern const PhraseList cViolenceLead;
+/// and a blow.
+extern const PhraseList cViolenceAct;
+/// Unlocking needs both: the player
+extern const PhraseList cUnlockLead;
+/// and the chain or the lock.
+extern const PhraseList cUnlockAct;
+/// Answering his knock with one tap.
+extern const WholeClauseList cTapOnce;
+/// Two taps: he mirrors them.
+extern const WholeClauseList cTapTwice;
+/// Holding back from the signal.
+extern const WholeClauseList cHoldOff;
+/// Asking for the signal again.
+extern const WholeClauseList cOnceMore;
+/// Meaning it, said plainly.
+extern const WholeClauseList cAffirm;
+/// Holding off for these reasons is no answer to the signal.
+extern const PhraseList cSignalStopUnless;
+/// Unsure about the signal: he keeps it pending.
+extern const PhraseList cSignalUnsure;
+/// Another subject: the signal is dropped.
+extern const PhraseList cSignalExplainUnless;
+/// Asking what an answering tap would mean.
+extern const PhraseList cSignalAsk;
+/// Other subjects a refusal may be about.
+extern const PhraseList cBoundaryUnless;
+/// Taking it back in the same breath.
+extern const PhraseList cConfirmBackOut;
+/// Letting a provocation go.
+extern const PhraseList cSparedWords;
+/// Letting it go while sending him off is no kindness.
+extern const PhraseList cSparedUnless;
+/// Asking what he means by it.
+extern const PhraseList cLastChanceAsk;
+/// Half-meaning it.
+extern const PhraseList cLastChanceUnsure;
+
+// ==== Scenes at the door: the landing, offers and the door-offer question ========================
+extern const PhraseList cLandingNegation;
+/// Asking him to own up to what he did.
+extern const PhraseList cLandingAccount;
+/// Promising not to call anyone.
+extern const PhraseList cLandingNoCall;
+/// Subjects that close the offer scene.
+extern const PhraseList cOfferUnless;
+/// Letting him keep it.
+extern const PhraseList cOfferKeep;
+/// Wanting it back.
+extern const PhraseList cOfferRefuse;
+extern const PhraseList cOfferYes;
+extern const PhraseList cOfferRemote;
+extern const PhraseList cOfferPhoto;
+extern const PhraseList cOfferSpoon;
+extern const PhraseList cOfferFire;
+extern const PhraseList cOfferPhone;
+/// Other subjects: the knock question waits.
+extern const PhraseList cDoorOfferUnless;
+/// Saying the player did not knock back.
+extern const PhraseList cDoorOfferDeny;
+/// Saying the player knocked back.
+extern const PhraseList cDoorOfferAdmit;
+extern const PhraseList cDoorOfferDecline;
+extern const PhraseList cDoorOfferExplain;
+/// Asking him to knock it again.
+extern const PhraseList cDoorOfferRepeat;
+
+/// One row of the offered-item kinds: a mesh name that begins with `prefix` is of `kind`.
+struct OfferKindRow {
+  std::string_view prefix;
+  std::string_view kind;
+};
+/// The rows in the order they are tried; the first prefix that begins the mesh name wins.
+extern const std::span<const OfferKindRow> cOfferKinds;

@@ -142,7 +142,8 @@ fn vsOverlay(@location(0) position: vec2f, @location(1) cell: vec2f, @location(2
   out.normal = vec3f(0.0, 0.0, -1.0);
   out.atlas = atlas;
   out.info = vec4i(-1, 0, 1, 0);
-  out.colour = vec4f(colour) / 255.0;
+  // The HUD stores its colours at half value (128 is an untinted white).
+  out.colour = vec4f(min(vec3f(colour.rgb) * (2.0 / 255.0), vec3f(1.0)), 1.0);
   out.shade = 0.0;
   return out;
 }

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "talk/talk.h"
+#include "ui/ui.h"
 #include "world/world.h"
 
 namespace {
@@ -32,6 +33,7 @@ void OnDeviceReady() {
 
   // 2. The renderer's objects with the probe lighting; missing shaders are fatal inside.
   CreateRendererObjects();
+  SetOverlayCapacity(cOverlayCapacity);  // the "overlay" buffer exists from here on
 
   // 3–4. The physics world and the house; a missing model or a full atlas is fatal inside.
   if (!InitPhysics()) LogLine("physics world failed");
@@ -48,6 +50,10 @@ void OnDeviceReady() {
     BuildPointerIcon(i, texels);
     Icons().slots[i] = AtlasAlloc(16, 16, texels);
   }
+
+  // 7. Settings and the menus; the menu font goes into the same atlas.
+  LoadSettingsAndMenus(AtlasAllocCallback);
+  if (const char* dump = plat::GetEnv("HUDDUMP"); dump && *dump) SetHudDumpPath(dump);
 
   // 8. Look tuning, with the per-user "debug.ini".
   LoadTweaks(GetLookTweakTable(), cLookTweakCount, true);

@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "story/story.h"
+#include "talk/talk.h"
+#include "ui/ui.h"
 #include "world/world.h"
 
 namespace {
@@ -51,8 +53,91 @@ void CountFrame(float ft) {
 // Focus loss lets go of a door the player was dragging.
 void ReleaseGrabbedDoor() { Director().grabbedDoor = -1; }
 
+// ---- Menus: the save status, the menu input and the quit request (frame phase 3) ----------
+
+struct MenuPhase {
+  uint8_t wasTitle = 0;  // the title screen was on top at the last check
+  MenuInput input;
+};
+MenuPhase gMenuPhase;
+
+void RefreshSaveStatus() {
+  const uint64_t s = QuerySaveStatus();
+  SetSaveStatus(static_cast<int32_t>(s & cSaveNightMask), (s & cSaveFromBackupBit) != 0,
+                (s & cSaveDamagedBit) != 0, (s & cSaveCompleteBit) != 0);
+}
+
+// The menus on the clamped frame time; false when the player asked to quit (the frame ends).
+bool RunMenuPhase(float dt) {
+  InputState& in = Input();
+  const WindowSize ws = CurrentWindowSize();
+  const Letterbox box = ComputeLetterbox(ws.width, ws.height, Director().trueEndingTimer);
+  const float scale = box.scale > 0 ? box.scale : 1.0f;
+
+  if (IsTitleScreen() && gMenuPhase.wasTitle == 0) RefreshSaveStatus();
+  gMenuPhase.wasTitle = IsTitleScreen() ? 1 : 0;
+
+  MenuInput& m = gMenuPhase.input;
+  m.up = in.menuUp;
+  m.down = in.menuDown;
+  m.left = in.menuLeft;
+  m.right = in.menuRight;
+  m.confirm = in.menuConfirm;
+  m.back = in.menuBack;
+  m.escape = in.menuEscape;
+  m.q = in.menuQ;
+  m.e = in.menuE;
+  m.anyKey = in.anyPressed;
+  m.held = (in.keyDown[cVkReturn] || in.leftHeld || in.keyDown[cVkSpace]) ? 1 : 0;
+  m.pointerMoved = in.pointerMoved;
+  m.leftClick = in.leftClicked;
+  m.rightClick = in.menuRightClicked;
+  m.pointerX = (in.pointerX - box.x0) / scale;
+  m.pointerY = (in.pointerY - box.y0) / scale;
+  m.wheel = static_cast<int32_t>(in.wheelSteps);
+  m.focusLost = in.focusLost;
+
+  const bool menuWasOpen = IsGameMenuOpen();
+  UpdateMenus(dt, m);
+  if ((!menuWasOpen && IsGameMenuOpen()) || (gMenuPhase.wasTitle == 0 && IsTitleScreen())) RefreshSaveStatus();
+
+  in.menuUp = in.menuDown = in.menuLeft = in.menuRight = 0;
+  in.menuConfirm = in.menuBack = in.menuEscape = in.menuQ = in.menuE = 0;
+  in.anyPressed = 0;
+  in.focusLost = 0;
+  in.pointerMoved = 0;
+  in.menuRightClicked = 0;
+  in.leftClicked = 0;
+
+  if (IsQuitRequested()) {
+    plat::PostQuitMessage();
+    return false;
+  }
+  return true;
+}
+
+// Under the menus the game stands still: no look, no wheel, no use, no time (frame phase 5).
+float HandOverInput(float dt) {
+  const bool playing = IsPlaying();
+  if (!playing) {
+    InputState& in = Input();
+    in.pointerDeltaX = in.pointerDeltaY = 0;
+    in.wheelSteps = 0;
+    in.rightClicked = 0;
+    in.usePressed = 0;
+    Director().grabbedDoor = -1;
+    dt = 0;
+  }
+  Director().hudActive = playing ? 1 : 0;
+  return dt;
+}
+
+// ---- end of the menu phase -----------------------------------------------------------------
+
 void InstallInputHooks() {
   InputHooks hooks;
+  hooks.isPlaying = IsPlaying;
+  hooks.isGameMenuOpen = IsGameMenuOpen;
   hooks.isAwaitingReply = IsAwaitingReply;
   hooks.isConversationActive = IsConversationActive;
   hooks.releaseGrabbedDoor = ReleaseGrabbedDoor;
@@ -69,6 +154,7 @@ void StartGpu() {
   RenderHooks hooks;
   hooks.windowPixelSize = ReadWindowSize;
   hooks.windowSizeChanged = WriteWindowSize;
+  hooks.composeHud = ComposeHudInto;
   SetRenderHooks(hooks);
   InitGpu(display, window, OnDeviceReady);
 }
@@ -93,6 +179,11 @@ bool RunFrame() {
   frameStart = now;
   GetRenderCounters().frameStartCounter = now;
   CountFrame(ft);
+  float dt = std::min(ft, 0.05f);
+
+  if (!RunMenuPhase(dt)) return true;  // quit: the event pump ends the loop at its next turn
+  dt = HandOverInput(dt);
+  (void)dt;
 
   // The view the renderer draws: the title pose, the clock and the director's camera fields.
   RenderView& view = GetRenderView();
@@ -113,6 +204,10 @@ bool RunFrame() {
   view.visitorInstance = d.creatureInstance;
   view.creatureShown = d.creatureShown != 0;
   view.slotFlapInstance = d.slotFlapInstance;
+  view.sceneLevel = MenuSceneLevel();
+  view.gameMenuOpen = IsGameMenuOpen();
+  view.brightness = GetSettings().brightness;
+  Hud().playerControl = d.hudActive != 0;
 
   // Audio last before drawing: it follows the music rotation, fades and the delayed sounds.
   UpdateAudio(ft);

@@ -6,6 +6,7 @@
 #include "app/app_internal.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -37,8 +38,13 @@ bool RunFrameOnce() {
 }
 
 int GameMain(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  // The menus look for "--safe" anywhere in the command line, as one text.
+  std::string commandLine;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  SetCommandLineText(commandLine);
   // Every relative path (assets/, shaders/, music/, the log) resolves beside the program.
   std::string self = plat::ModuleFilePath();
   if (!self.empty()) plat::SetCurrentDir(plat::FolderOf(self));

@@ -341,8 +341,9 @@ void SetStoryHooks(const StoryHooks& hooks);
 
 // ---- Names the code relies on in the talk data --------------------------------------------------
 
-/// What a name of the talk data is.
-enum class TalkNameKind : uint8_t { Node, Intent, Conversation };
+/// What a name of the talk data is. A waiting node is a node whose name the reply rules test while
+/// the visitor waits at it, so it must wait (have an input step).
+enum class TalkNameKind : uint8_t { Node, WaitingNode, Intent, Conversation };
 /// One name the code runs, looks up or acts on.
 struct TalkName {
   TalkNameKind kind;

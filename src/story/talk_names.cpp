@@ -22,14 +22,43 @@ constexpr TalkName cTalkNames[] = {
     {K::Node, "voice.keptQuiet"}, {K::Node, "voice.breathTest"}, {K::Node, "open.greet"},
 
     // Waiting nodes whose names change how a line is answered.
-    {K::Node, "chain.wait"}, {K::Node, "breach.wait"}, {K::Node, "sugar.ask"},
-    {K::Node, "sugar.ask2"}, {K::Node, "truth.wait"}, {K::Node, "door.offer"},
+    {K::WaitingNode, "chain.wait"}, {K::WaitingNode, "breach.wait"}, {K::WaitingNode, "sugar.ask"},
+    {K::WaitingNode, "sugar.ask2"}, {K::WaitingNode, "truth.wait"}, {K::WaitingNode, "door.offer"},
+    {K::WaitingNode, "offer.action"}, {K::WaitingNode, "offer.again"},
 
     // The name stage.
     {K::Node, "voice.noCall"}, {K::Node, "voice.later"}, {K::Node, "voice.wifeName"},
     {K::Node, "voice.notThat"}, {K::Node, "voice.noName"}, {K::Node, "voice.heardName"},
     {K::Node, "voice.recallName"}, {K::Node, "voice.withheld"}, {K::Node, "voice.unknownName"},
     {K::Node, "voice.intro"}, {K::Node, "voice.sameName"}, {K::Node, "voice.correctName"},
+
+    // The door: the chain, the night after he came in, and provocations.
+    {K::Node, "chain.name"}, {K::Node, "voice.chainHand"}, {K::Node, "breach.leave"},
+    {K::Node, "breach.known"}, {K::Node, "breach.admitted"}, {K::Node, "breach.report"},
+    {K::Node, "breach.tenant"}, {K::Node, "breach.ruth"}, {K::Node, "breach.sorry"},
+    {K::Node, "breach.chain"}, {K::Node, "breach.search"}, {K::Node, "breach.safe"},
+    {K::Node, "breach.body"}, {K::Node, "breach.attack"}, {K::Node, "breach.fault"},
+    {K::Node, "voice.deserved"}, {K::Node, "voice.deservedAgain"},
+    {K::Node, "voice.deservedTruth"}, {K::Node, "voice.tapMirror"}, {K::Node, "voice.tapSignal"},
+    {K::Node, "voice.tapEntry"}, {K::Node, "voice.signalStop"}, {K::Node, "voice.signalExplain"},
+    {K::Node, "voice.signalMeaning"}, {K::Node, "voice.threshold"},
+    {K::Node, "voice.threatQuestion"}, {K::Node, "voice.boundary"}, {K::Node, "voice.rage"},
+    {K::Node, "voice.dare"}, {K::Node, "voice.entry"}, {K::Node, "voice.spared"},
+    {K::Node, "voice.lastChance"}, {K::Node, "voice.returnWarning"}, {K::Node, "voice.cruel"},
+    {K::Node, "voice.bait"}, {K::Node, "voice.invite"},
+
+    // Scenes at the door: the knock-back question, the landing and the offer scene.
+    {K::Node, "door.deny"}, {K::Node, "door.confirm"}, {K::Node, "door.decline"},
+    {K::Node, "door.explain"}, {K::Node, "landing.account"}, {K::Node, "close.night"},
+    {K::Node, "offer.empty"}, {K::Node, "offer.jar"}, {K::Node, "offer.mug"},
+    {K::Node, "offer.blue"}, {K::Node, "offer.phone"}, {K::Node, "offer.photo"},
+    {K::Node, "offer.key"}, {K::Node, "offer.pills"}, {K::Node, "offer.tape"},
+    {K::Node, "offer.spoon"}, {K::Node, "offer.fork"}, {K::Node, "offer.plate"},
+    {K::Node, "offer.book"}, {K::Node, "offer.tin"}, {K::Node, "offer.bottle"},
+    {K::Node, "offer.clock"}, {K::Node, "offer.pillow"}, {K::Node, "offer.remote"},
+    {K::Node, "offer.bandage"}, {K::Node, "offer.lighter"}, {K::Node, "offer.fire"},
+    {K::Node, "offer.smoke"}, {K::Node, "offer.other"}, {K::Node, "offer.blueAgain"},
+    {K::Node, "offer.mistake"},
 
     // The misunderstanding repair, every key it can form.
     {K::Node, "voice.repair.clarify"}, {K::Node, "voice.repair.clarifyAgain"},

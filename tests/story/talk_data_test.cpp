@@ -3,6 +3,8 @@
 // of the four endings, with the save file and the ending markers they leave.
 #include "story_fixture.h"
 
+#include "story/reply_phrases.h"
+
 #include <gmock/gmock.h>
 
 #include <cstdio>
@@ -20,6 +22,13 @@ namespace {
 
 const std::string cShippedTalk = std::string(QM_SOURCE_DIR) + "/assets/talk";
 
+bool HasInputStep(const TalkNode& node) {
+  for (const TalkStep& s : node.steps) {
+    if (s.kind == StepKind::Input) return true;
+  }
+  return false;
+}
+
 class TalkDataTest : public StoryTest {
  protected:
   void SetUp() override {
@@ -36,6 +45,12 @@ TEST_F(TalkDataTest, DefinesEveryNameTheCodeUses) {
       case TalkNameKind::Node:
         EXPECT_NE(FindTalkNode(n.name), nullptr) << "node " << n.name;
         break;
+      case TalkNameKind::WaitingNode: {
+        const TalkNode* node = FindTalkNode(n.name);
+        EXPECT_NE(node, nullptr) << "node " << n.name;
+        EXPECT_TRUE(node && HasInputStep(*node)) << n.name << " is waited at but never waits";
+        break;
+      }
       case TalkNameKind::Intent:
         EXPECT_GE(FindIntent(n.name), 0) << "intent " << n.name;
         break;
@@ -58,7 +73,7 @@ TEST_F(TalkDataTest, VisitsCanEndInEveryOutcome) {
     if (!c.handoff.empty()) todo.push_back(c.handoff);
   }
   for (const TalkName& n : RequiredTalkNames()) {
-    if (n.kind == TalkNameKind::Node) todo.push_back(n.name);
+    if (n.kind == TalkNameKind::Node || n.kind == TalkNameKind::WaitingNode) todo.push_back(n.name);
   }
   for (const TalkBranch& b : GetGlobalBranches()) todo.push_back(b.target);
   std::set<std::string> seen;
@@ -175,6 +190,25 @@ TEST_F(TalkDataTest, EveryNodeIsDefinedOnce) {
     const auto [it, fresh] = where.emplace(name, file);
     EXPECT_TRUE(fresh) << "node " << name << " in " << file << " and " << it->second;
   }
+}
+
+TEST_F(TalkDataTest, RepliesNeverWaitOnTheirOwn) {
+  // The provocation rules stay closed while the visitor waits at one of his "voice." replies, so
+  // a reply that waited there would keep every provocation from being confirmed: replies end,
+  // go back to the exchange they answered, or jump on.
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const TalkNode* node = FindTalkNode(name);
+    if (node && name.rfind("voice.", 0) == 0) {
+      EXPECT_FALSE(HasInputStep(*node)) << name << " in " << file << " waits for an answer";
+    }
+  }
+}
+
+TEST_F(TalkDataTest, EveryOfferedKindHasItsScene) {
+  for (const OfferKindRow& row : cOfferKinds) {
+    EXPECT_NE(FindTalkNode("offer." + std::string(row.kind)), nullptr) << row.prefix;
+  }
+  EXPECT_NE(FindTalkNode("offer.other"), nullptr);
 }
 
 TEST_F(TalkDataTest, EveryIntentIsAnswered) {
@@ -307,11 +341,13 @@ TEST_F(PlaythroughTest, TellingTheTruthAndCallingIsTheTrueEnding) {
 TEST_F(PlaythroughTest, SendingHimAwayAfterABreakInEndsGone) {
   const Playthrough run = Play("", "my name is Sam\nno\n"
                            "i have a knife\n"            // night 2: he comes in
-                           "why did you come in\n"       // night 3: about last night
+                           "why did you come in\n"       // night 3: about last night,
+                           "ok\n"                        //          and no more of it
                            "yes\n"
                            "go away\n");                 // night 4
   EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "breach", "done", "ending:gone"}));
   EXPECT_THAT(run.output, HasSubstr("  HE: About last night.\n"));
+  EXPECT_THAT(run.output, HasSubstr("  HE: I wasn't chasing you. I was following."));
   EXPECT_THAT(run.save, HasSubstr("\nsurvived=2\n"));
   EXPECT_THAT(run.save, HasSubstr("\nbreach.remembered=1\n"));
   EXPECT_THAT(run.save, HasSubstr("\nending=gone\n"));

@@ -1,0 +1,3 @@
+/* The one translation unit that holds the audio library's implementation. */
+#define MINIAUDIO_IMPLEMENTATION
+#include "miniaudio.h"

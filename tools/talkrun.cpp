@@ -18,6 +18,7 @@
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,7 @@
 namespace {
 
 struct RunOptions {
-  std::string talk = "assets/talk";
+  std::string talk;  // empty: assets/talk beside the program
   std::string save;
   bool resume = false;
   int32_t nights = 8;
@@ -133,6 +134,10 @@ void TakeEvents() {
 
 // A visit that neither ends nor waits within this much game time is stuck.
 constexpr float cVisitTimeLimit = 3600.0f;
+// Steps the dialogue can be run at: finer ones would take hours of CPU to play an hour of game
+// time, coarser ones jump past the pauses and knocks the visits are timed by.
+constexpr double cDtMin = 1.0 / 2000.0;
+constexpr double cDtMax = 0.25;
 
 enum class VisitEnd { Finished, InputEnded, Stuck };
 
@@ -140,6 +145,16 @@ void Usage() {
   std::fprintf(stderr,
                "usage: talkrun [--talk FOLDER] [--save PATH] [--continue] [--nights N] "
                "[--dt SECONDS] [--sugar 0|1|2] < typed-lines\n");
+}
+
+// A whole decimal integer within [lo, hi].
+bool ParseInt(const char* text, long lo, long hi, int32_t* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
 }
 
 bool ParseOptions(int argc, char** argv, RunOptions& o) {
@@ -153,16 +168,33 @@ bool ParseOptions(int argc, char** argv, RunOptions& o) {
     } else if (std::strcmp(a, "--continue") == 0) {
       o.resume = true;
     } else if (std::strcmp(a, "--nights") == 0 && hasValue) {
-      o.nights = std::atoi(argv[++i]);
+      if (!ParseInt(argv[++i], 1, 999999, &o.nights)) return false;
     } else if (std::strcmp(a, "--dt") == 0 && hasValue) {
-      o.dt = static_cast<float>(std::atof(argv[++i]));
+      const char* text = argv[++i];
+      char* end = nullptr;
+      double dt = std::strtod(text, &end);
+      // NaN fails both comparisons.
+      if (end == text || *end != '\0' || !(dt >= cDtMin && dt <= cDtMax)) {
+        std::fprintf(stderr, "talkrun: --dt %s is outside %g to %g seconds\n", text, cDtMin, cDtMax);
+        return false;
+      }
+      o.dt = static_cast<float>(dt);
     } else if (std::strcmp(a, "--sugar") == 0 && hasValue) {
-      o.sugar = std::atoi(argv[++i]);
+      if (!ParseInt(argv[++i], 0, 2, &o.sugar)) return false;
     } else {
       return false;
     }
   }
-  return o.dt > 0 && o.nights > 0;
+  return true;
+}
+
+// The exit code once the run is over: a save that failed is reported, since the nights played
+// are then lost.
+int Finish(int code) {
+  const std::string failure = LastSaveFailure();
+  if (failure.empty()) return code;
+  std::fprintf(stderr, "talkrun: the progress was not saved: %s\n", failure.c_str());
+  return code != 0 ? code : 3;
 }
 
 // Runs the active visit frame by frame until it ends, feeding stdin lines whenever the visitor
@@ -208,6 +240,7 @@ int main(int argc, char** argv) {
   } else if (!plat::GetEnv("TALKSAVE")) {
     plat::SetEnv("TALKSAVE", "talk_capture_save.ini");
   }
+  if (o.talk.empty()) o.talk = plat::JoinPath(plat::FolderOf(plat::ModuleFilePath()), "assets/talk");
   SetTalkDataFolder(o.talk);
   LoadTalkData();
   InstallReplyFamilies();
@@ -231,13 +264,13 @@ int main(int argc, char** argv) {
     if (!IsConversationActive()) std::printf("NO VISIT\n");
     while (IsConversationActive()) {
       const VisitEnd end = PlayVisit(o);
-      if (end == VisitEnd::InputEnded) return 0;
+      if (end == VisitEnd::InputEnded) return Finish(0);
       if (end == VisitEnd::Stuck) {
         std::fprintf(stderr, "talkrun: the visit neither waits nor ends\n");
-        return 2;
+        return Finish(2);
       }
       const std::string outcome = LastVisitOutcome();
-      if (IsEnding(outcome)) return 0;
+      if (IsEnding(outcome)) return Finish(0);
       if (outcome == "rewind" && IsCaseReturnPending()) {
         EnterCaseReturn();
       } else if (outcome == "breach") {
@@ -257,5 +290,5 @@ int main(int argc, char** argv) {
     }
     AdvanceNight();
   }
-  return 0;
+  return Finish(0);
 }

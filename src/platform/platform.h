@@ -30,16 +30,26 @@ std::string CurrentDir();
 std::string LocalAppDataDir();
 /// Creates one folder; true when it exists afterwards (already existing counts as success).
 bool CreateDir(const std::string& folder);
+/// Why a file call failed: `missing` when the file (or a folder on its path) does not exist,
+/// and the system's own words for the cause ("Permission denied").
+struct FileFailure {
+  bool missing = false;
+  std::string reason;
+};
 /// Copies `from` over `to` (created or replaced). False on failure; `to` is then unchanged or absent.
-bool CopyFileOver(const std::string& from, const std::string& to);
+bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why = nullptr);
 /// Moves `from` over `to` atomically, replacing `to`, and makes the move durable (write-through:
 /// the folder is flushed after the rename). False on failure; `to` keeps its old content.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool ReplaceFile(const std::string& from, const std::string& to, FileFailure* why = nullptr);
 /// Writes `data` to `path + ".tmp"`, flushes it to disk, then `ReplaceFile`s it over `path`.
 /// False on any failure; the old `path` stays in place and the temporary file is removed.
-bool WriteFileAtomic(const std::string& path, std::string_view data);
-/// Reads a whole file. False when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string* out);
+bool WriteFileAtomic(const std::string& path, std::string_view data, FileFailure* why = nullptr);
+/// Writes `data` to `path` itself (created or emptied first) and flushes it to disk. False on
+/// any failure, which may leave a partial file: write to a temporary name and replace.
+bool WriteFileDurable(const std::string& path, std::string_view data, FileFailure* why = nullptr);
+/// Reads a whole file. False when it cannot be opened or read (`why->missing` tells a file that
+/// is not there from one that is there but cannot be read).
+bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why = nullptr);
 /// True when a file or folder exists at `path`.
 bool PathExists(const std::string& path);
 /// Removes one file; true when it is gone afterwards.

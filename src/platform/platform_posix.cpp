@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +36,15 @@ bool SyncFolder(const std::string& folder) {
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// Records errno's cause in `why` (when given); always false, so failures can `return Failed(why)`.
+bool Failed(FileFailure* why) {
+  if (why) {
+    why->missing = errno == ENOENT || errno == ENOTDIR;
+    why->reason = std::strerror(errno);
+  }
+  return false;
 }
 
 }  // namespace
@@ -92,15 +102,16 @@ bool CreateDir(const std::string& folder) {
   return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out) {
+bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(why);
   std::string data;
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      Failed(why);
       ::close(fd);
       return false;
     }
@@ -112,26 +123,31 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
   return true;
 }
 
-bool CopyFileOver(const std::string& from, const std::string& to) {
+bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why) {
   std::string data;
-  if (!ReadWholeFile(from, &data)) return false;
+  if (!ReadWholeFile(from, &data, why)) return false;
   // Copy through a temporary sibling so a failed copy never leaves `to` half written.
-  return WriteFileAtomic(to, data);
+  return WriteFileAtomic(to, data, why);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+bool ReplaceFile(const std::string& from, const std::string& to, FileFailure* why) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Failed(why);
   SyncFolder(FolderOf(to));
   return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+bool WriteFileDurable(const std::string& path, std::string_view data, FileFailure* why) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Failed(why);
   bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || !ReplaceFile(tmp, path)) {
+  if (!ok) Failed(why);
+  if (::close(fd) != 0 && ok) ok = Failed(why);
+  return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, FileFailure* why) {
+  std::string tmp = path + ".tmp";
+  if (!WriteFileDurable(tmp, data, why) || !ReplaceFile(tmp, path, why)) {
     ::unlink(tmp.c_str());
     return false;
   }

@@ -22,6 +22,17 @@ constexpr int32_t cNightMax = 999999;
 // hash, this keeps every line well inside one piece, and any number of lines may follow.
 constexpr size_t cUsedPerLine = 800;
 
+// Why the last save of this run failed ("" after a good one): the status shows it until a save
+// goes through again.
+std::string gLastSaveFailure;
+
+// One log line with the path and the reason; the caller's result says the progress is not kept.
+bool SaveFailed(const std::string& path, const std::string& file, const plat::FileFailure& why) {
+  gLastSaveFailure = file + ": " + why.reason;
+  LogLinef("talk: could not save %s (%s)", path.c_str(), gLastSaveFailure.c_str());
+  return false;
+}
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -150,7 +161,12 @@ std::string SaveFilePath() {
 
 uint64_t InspectSaveFile(const std::string& path, bool record) {
   std::string data;
-  if (!plat::ReadWholeFile(path, &data)) return 0;
+  plat::FileFailure why;
+  if (!plat::ReadWholeFile(path, &data, &why)) {
+    // A file that is there but cannot be read is a damaged save, not a missing one: its backup
+    // may still hold the story.
+    return why.missing ? 0 : cSaveDamagedBit;
+  }
   bool header = false;
   bool seed = false;
   bool used = false;
@@ -193,24 +209,39 @@ uint64_t InspectSaveFile(const std::string& path, bool record) {
 }
 
 uint64_t QuerySaveStatus() {
+  const uint64_t failed = gLastSaveFailure.empty() ? 0 : cSaveFailedBit;
   std::string path = SaveFilePath();
   uint64_t status = InspectSaveFile(path, true);
-  if ((status & cSaveDamagedBit) == 0) return status;
+  if ((status & cSaveDamagedBit) == 0) return status | failed;
   uint64_t backup = InspectSaveFile(path + ".bak", false);
   // A backup that already completed the story would undo the ending: never fall back to it.
   if ((backup & cSaveNightMask) != 0 && (backup & (cSaveDamagedBit | cSaveCompleteBit)) == 0) {
-    return (backup & cSaveNightMask) | cSaveFromBackupBit;
+    return (backup & cSaveNightMask) | cSaveFromBackupBit | failed;
   }
-  return status;
+  return status | failed;
 }
+
+std::string LastSaveFailure() { return gLastSaveFailure; }
 
 bool LoadSaveFile() {
   uint64_t status = QuerySaveStatus();
-  if ((status & cSaveDamagedBit) != 0 || (status & cSaveNightMask) == 0) return false;
   std::string path = SaveFilePath();
-  if (status & cSaveFromBackupBit) path += ".bak";
+  if ((status & cSaveDamagedBit) != 0) {
+    LogLinef("talk: save %s is damaged and has no usable backup; it is kept as %s.damaged when a new game saves",
+             path.c_str(), path.c_str());
+    return false;
+  }
+  if ((status & cSaveNightMask) == 0) return false;
+  if (status & cSaveFromBackupBit) {
+    LogLinef("talk: save %s is damaged; loading its backup %s.bak", path.c_str(), path.c_str());
+    path += ".bak";
+  }
   std::string data;
-  if (!plat::ReadWholeFile(path, &data)) return false;
+  plat::FileFailure why;
+  if (!plat::ReadWholeFile(path, &data, &why)) {
+    LogLinef("talk: could not read save %s: %s", path.c_str(), why.reason.c_str());
+    return false;
+  }
 
   ResetFactsToDefaults();
   // A save without a readable seed would leave the generator at 0, where xorshift stays for ever.
@@ -237,21 +268,36 @@ bool LoadSaveFile() {
   return true;
 }
 
-void WriteSaveFile() {
+bool WriteSaveFile() {
   // Created even when TALKSAVE names another place, so the per-user folder always exists.
   std::string folder = SaveFolder();
   if (!folder.empty()) plat::CreateDir(folder);
   std::string path = SaveFilePath();
   std::string tmp = path + ".tmp";
+  plat::FileFailure why;
   // The new save is whole on disk before anything else changes: a failed write leaves both the
-  // save and its backup as they were.
-  if (!plat::WriteFileAtomic(tmp, BuildSaveText())) return;
-  // Keep the last good save as the backup before it is replaced; a damaged one is not worth
-  // keeping and would push out the good backup.
-  if ((InspectSaveFile(path, false) & cSaveDamagedBit) == 0 && plat::PathExists(path)) {
-    plat::CopyFileOver(path, path + ".bak");
+  // save and its backup as they were (and the partial ".tmp", which the next save overwrites).
+  if (!plat::WriteFileDurable(tmp, BuildSaveText(), &why)) return SaveFailed(path, tmp, why);
+  if ((InspectSaveFile(path, false) & cSaveDamagedBit) == 0) {
+    // Keep the last good save as the backup before it is replaced; a damaged one is not worth
+    // keeping there and would push out the good backup.
+    plat::FileFailure copyWhy;
+    if (plat::PathExists(path) && !plat::CopyFileOver(path, path + ".bak", &copyWhy)) {
+      LogLinef("talk: could not copy save %s to its backup: %s", path.c_str(), copyWhy.reason.c_str());
+    }
+  } else {
+    // A damaged save about to be written over may still be mended by hand: keep the newest one.
+    plat::FileFailure copyWhy;
+    if (plat::CopyFileOver(path, path + ".damaged", &copyWhy)) {
+      LogLinef("talk: damaged save %s kept as %s.damaged", path.c_str(), path.c_str());
+    } else {
+      LogLinef("talk: could not keep damaged save %s as %s.damaged: %s", path.c_str(), path.c_str(),
+               copyWhy.reason.c_str());
+    }
   }
-  plat::ReplaceFile(tmp, path);
+  if (!plat::ReplaceFile(tmp, path, &why)) return SaveFailed(path, tmp, why);
+  gLastSaveFailure.clear();
+  return true;
 }
 
 std::string EndingMarkerPath(int32_t ending) {
@@ -274,5 +320,9 @@ void RecordEnding(std::string_view name, int32_t night) {
   int32_t m = ReadEndingMarker(uint32_t(index));
   // The marker keeps the earliest positive night; an unrecorded night (≤ 0) never replaces one.
   if (m != 0 && (night <= 0 || (m > 0 && night >= m))) return;
-  plat::WriteFileAtomic(EndingMarkerPath(index), std::to_string(night) + "\n");
+  plat::FileFailure why;
+  if (!plat::WriteFileAtomic(EndingMarkerPath(index), std::to_string(night) + "\n", &why)) {
+    LogLinef("talk: could not record ending %s in %s: %s", cEndingNames[size_t(index)],
+             EndingMarkerPath(index).c_str(), why.reason.c_str());
+  }
 }

@@ -156,26 +156,35 @@ void SetStoryRng(uint32_t state);
 /// The four endings, indexed 0..3; "true" completes the story.
 inline constexpr std::array<const char*, 4> cEndingNames = {"confession", "coming_in", "gone", "true"};
 /// Packed `SaveStatus` (what `QuerySaveStatus` returns): saved night in bits 0..31 (0 = no usable
-/// save), loaded from ".bak" in bit 32, damaged in bit 40, story complete in bit 48.
+/// save), loaded from ".bak" in bit 32, damaged in bit 40, story complete in bit 48, the last save
+/// failed in bit 56.
 inline constexpr uint64_t cSaveNightMask = 0xFFFFFFFFull;
 inline constexpr uint64_t cSaveFromBackupBit = 1ull << 32;
 inline constexpr uint64_t cSaveDamagedBit = 1ull << 40;
 inline constexpr uint64_t cSaveCompleteBit = 1ull << 48;
+/// Set while the last save of this run failed (the progress since the save before is not kept).
+inline constexpr uint64_t cSaveFailedBit = 1ull << 56;
 
 /// The save path: $TALKSAVE, else $LOCALAPPDATA/Quillmere/save.ini, else "./save.ini".
 std::string SaveFilePath();
 /// Reads the save at `path`: night | damaged bit | complete bit (0 when it cannot be opened).
 /// With `record`, a good file naming an ending also records that ending (`RecordEnding`).
 uint64_t InspectSaveFile(const std::string& path, bool record);
-/// The packed status of the save, falling back to the ".bak" backup when the save is damaged.
+/// The packed status of the save, falling back to the ".bak" backup when the save is damaged. A
+/// file that exists but cannot be read counts as damaged. `cSaveFailedBit` is set while the last
+/// `WriteSaveFile` of this run failed.
 uint64_t QuerySaveStatus();
+/// Why the last `WriteSaveFile` of this run failed: the file and the system's reason; "" when it
+/// saved (or nothing was saved yet).
+std::string LastSaveFailure();
 /// Loads the save (or its backup) into the facts, used lines and `StoryRng` after resetting the
 /// facts to their defaults. False, changing nothing, when there is no usable save.
 bool LoadSaveFile();
 /// Writes facts, `StoryRng` and used lines to the save through ".tmp" and an atomic replace; once
-/// ".tmp" is written, a good old save is copied to ".bak" first. A failed write leaves the save
-/// and its backup as they were; nothing reported.
-void WriteSaveFile();
+/// ".tmp" is written, a good old save is copied to ".bak" first, and a damaged one to ".damaged"
+/// (so a new game never writes over it unseen). A failed write leaves the save and its backup as
+/// they were, logs one line with the path and the reason, and returns false.
+bool WriteSaveFile();
 /// <save path> + ".ending." + the ending's name; "" for an index outside 0..3.
 std::string EndingMarkerPath(int32_t ending);
 /// The night stored in ending `ending`'s marker (−1..999999); 0 when none, unreadable or > 3.

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <sys/wait.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -385,6 +386,58 @@ TEST_F(PlaythroughTest, AFaultyTalkFolderIsLoggedAtLoad) {
   EXPECT_THAT(log, HasSubstr("talk data: missing faulty/gone.txt\n"));
   EXPECT_THAT(log, HasSubstr("talk data: faulty/s.txt:5 missing node\n"));
   EXPECT_THAT(log, HasSubstr("talk: missing node \"nowhere\"; the visit ends\n"));
+}
+
+}  // namespace
+
+namespace {
+
+struct ToolRun {
+  int code = -1;
+  std::string output;  // standard output and error together
+};
+
+ToolRun RunTool(const std::string& cmd) {
+  ToolRun run;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return run;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) run.output += buf;
+  const int status = pclose(p);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// talkrun refuses options it cannot honour with a usage line, finds its talk data beside itself,
+// and never ends well when the nights it played were not saved.
+TEST_F(PlaythroughTest, TalkrunOptionsAndSaveFailures) {
+  const std::string tool = std::string(QM_RUNTIME_DIR) + "/talkrun";
+  const std::string good = "--save " + (dir / "save.ini").string();
+  struct Case {
+    const char* name;
+    std::string args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"step far too fine (would run for hours)", good + " --dt 1e-30", 64, "--dt 1e-30 is outside"},
+      {"step far too coarse (a false stuck visit)", good + " --dt 1000", 64, "--dt 1000 is outside"},
+      {"step not a number", good + " --dt nan", 64, "usage: talkrun"},
+      {"no nights", good + " --nights 0", 64, "usage: talkrun"},
+      {"nights not a number", good + " --nights two", 64, "usage: talkrun"},
+      {"sugar out of range", good + " --sugar 3", 64, "usage: talkrun"},
+      {"default talk folder is beside the program", good + " --nights 1", 0, "NIGHT 1\n"},
+      {"save folder missing", "--save " + (dir / "gone/save.ini").string() + " --nights 1", 3,
+       "talkrun: the progress was not saved: "},
+  };
+  const std::string typed = (dir / "typed.txt").string();
+  Write(typed, "my name is Sam\nno\n");  // the first night's visit to its end, and its save
+  for (const Case& c : cases) {
+    // From another folder, so the default talk folder cannot be found through the current one.
+    const ToolRun run = RunTool("cd / && " + tool + " " + c.args + " < " + typed);
+    EXPECT_EQ(run.code, c.code) << c.name << "\n" << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.says)) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Save file, backup and ending markers, each test in a scratch folder named by TALKSAVE.
 #include "talk/talk.h"
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "talk_test_util.h"
 
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 using talktest::Exists;
 using talktest::ReadText;
@@ -256,23 +260,106 @@ TEST_F(SaveFile, BackupHoldsThePreviousGoodSave) {
 }
 
 // A save that can not be written changes neither the save nor its backup: the backup must still
-// hold the save before the last one that was really written.
-TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAlone) {
+// hold the save before the last one that was really written. And it is never silent: the writer
+// says so, one log line gives the path and the reason, and the status shows it until a save
+// goes through again.
+TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
   SetFact("night", "2");
-  WriteSaveFile();
+  ASSERT_TRUE(WriteSaveFile());
   const std::string older = ReadText(save_);
   SetFact("night", "3");
-  WriteSaveFile();
+  ASSERT_TRUE(WriteSaveFile());
   const std::string newer = ReadText(save_);
   ASSERT_EQ(ReadText(save_ + ".bak"), older);
 
-  // A folder where the temporary file should go makes the write fail.
-  ASSERT_TRUE(plat::CreateDir(save_ + ".tmp"));
-  SetFact("night", "4");
-  WriteSaveFile();
-  EXPECT_EQ(ReadText(save_), newer);
-  EXPECT_EQ(ReadText(save_ + ".bak"), older);
+  const std::string file = dir_ / "a_file";
+  WriteText(file, "not a folder\n");
+  struct Case {
+    const char* name;
+    std::string save;            // TALKSAVE for this case
+    std::function<void()> make;  // what makes the write fail
+    const char* reason;          // in the log line
+  };
+  const Case cases[] = {
+      {"temporary name is a folder", save_, [&] { plat::CreateDir(save_ + ".tmp"); }, "Is a directory"},
+      {"disk full", save_, [&] { ASSERT_EQ(symlink("/dev/full", (save_ + ".tmp").c_str()), 0); },
+       "No space left on device"},
+      {"missing folder", dir_ / "gone/save.ini", [] {}, "No such file or directory"},
+      {"folder is a file", file + "/save.ini", [] {}, "Not a directory"},
+      {"save path is a folder", dir_ / "folder.ini", [&] { plat::CreateDir(dir_ / "folder.ini"); },
+       "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    plat::SetEnv("TALKSAVE", c.save.c_str());
+    c.make();
+    const std::string logBefore = ReadText(cLogFileName);
+    SetFact("night", "4");
+    EXPECT_FALSE(WriteSaveFile()) << c.name;
+    EXPECT_NE(QuerySaveStatus() & cSaveFailedBit, 0u) << c.name;
+    EXPECT_THAT(LastSaveFailure(), ::testing::HasSubstr(c.reason)) << c.name;
+    const std::string logged = ReadText(cLogFileName).substr(logBefore.size());
+    EXPECT_THAT(logged, ::testing::HasSubstr("talk: could not save " + c.save + " (")) << c.name;
+    EXPECT_THAT(logged, ::testing::HasSubstr(c.reason)) << c.name;
+    EXPECT_EQ(ReadText(save_), newer) << c.name;
+    EXPECT_EQ(ReadText(save_ + ".bak"), older) << c.name;
+    std::filesystem::remove_all(save_ + ".tmp");
+  }
+  // A save that goes through clears the failure.
+  plat::SetEnv("TALKSAVE", save_.c_str());
+  EXPECT_TRUE(WriteSaveFile());
+  EXPECT_EQ(QuerySaveStatus(), Status(4, false, false, false));
+  EXPECT_EQ(LastSaveFailure(), "");
+}
+
+// The save is written to its ".tmp" once and moved over the save; no second temporary name.
+TEST_F(SaveFile, WritesThroughOneTemporaryName) {
+  SetFact("night", "2");
+  ASSERT_TRUE(WriteSaveFile());
+  // A ".tmp" that is a folder refuses the first write, whatever temporary it might go through.
+  ASSERT_TRUE(plat::CreateDir(save_ + ".tmp.tmp"));
+  SetFact("night", "3");
+  EXPECT_TRUE(WriteSaveFile());
   EXPECT_EQ(QuerySaveStatus(), Status(3, false, false, false));
+  EXPECT_FALSE(Exists(save_ + ".tmp"));
+}
+
+// A save that is there but cannot be read is damaged, not missing, so the backup is tried.
+TEST_F(SaveFile, UnreadableSaveCountsAsDamaged) {
+  const std::string good2 = std::string(cHeader) + "night=2\n@seed=0000abcd\n@used=\n";
+  ASSERT_TRUE(plat::CreateDir(save_));  // reading a folder fails
+  EXPECT_EQ(QuerySaveStatus(), Status(0, false, true, false));
+  WriteText(save_ + ".bak", good2);
+  EXPECT_EQ(QuerySaveStatus(), Status(2, true, false, false));
+  ASSERT_TRUE(LoadSaveFile());
+  EXPECT_EQ(GetFactInt("night", 0), 2);
+}
+
+// A damaged save with no usable backup is kept beside as ".damaged" before a new game writes over
+// it, so the name, nights and endings can still be mended by hand; the newest one is kept.
+TEST_F(SaveFile, DamagedSaveIsKeptBeforeANewGameWritesOverIt) {
+  const std::string dup = std::string(cHeader) + "name=Sam\nnight=3\nnight=3\n@seed=1\n@used=\n";
+  const std::string huge = std::string(cHeader) + "name=Sam\nnight=1000000\n@seed=1\n@used=\n";
+  for (const std::string& damaged : {dup, huge}) {
+    unlink((save_ + ".bak").c_str());
+    WriteText(save_, damaged);
+    const std::string logBefore = ReadText(cLogFileName);
+    EXPECT_FALSE(LoadSaveFile());
+    ResetFactsToDefaults();
+    ASSERT_TRUE(WriteSaveFile());  // the new game's first save
+    ASSERT_TRUE(WriteSaveFile());  // and its second, which makes a backup
+    EXPECT_EQ(ReadText(save_ + ".damaged"), damaged);
+    EXPECT_EQ(QuerySaveStatus(), Status(1, false, false, false));
+    const std::string logged = ReadText(cLogFileName).substr(logBefore.size());
+    EXPECT_THAT(logged, ::testing::HasSubstr("talk: save " + save_ + " is damaged and has no usable backup"));
+    EXPECT_THAT(logged, ::testing::HasSubstr("talk: damaged save " + save_ + " kept as " + save_ + ".damaged"));
+  }
+  // Falling back to the backup is logged too.
+  WriteText(save_, dup);
+  WriteText(save_ + ".bak", std::string(cHeader) + "night=2\n@seed=1\n@used=\n");
+  const std::string logBefore = ReadText(cLogFileName);
+  ASSERT_TRUE(LoadSaveFile());
+  EXPECT_THAT(ReadText(cLogFileName).substr(logBefore.size()),
+              ::testing::HasSubstr("talk: save " + save_ + " is damaged; loading its backup " + save_ + ".bak"));
 }
 
 TEST_F(SaveFile, FactKeysThatWouldBreakTheFileAreLeftOut) {

@@ -5,12 +5,15 @@
 //
 // BM_UnderstandLine reports the time per line averaged over the line set; BM_UnderstandLineMedian
 // times every line on its own and reports the median line in the counter "median_us".
+// BM_ShippedLexiconMedian does the same with the shipped lexicon and the player lines of the
+// understanding tests, so the figure follows the lexicon as it grows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,15 +163,14 @@ void BM_UnderstandLine(benchmark::State& state) {
 }
 BENCHMARK(BM_UnderstandLine)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_UnderstandLineMedian(benchmark::State& state) {
-  Setup s = Prepare(state);
-  if (!s.ok) return;
+// Median and slowest line, in microseconds, of understanding each line on its own.
+void TimeEachLine(benchmark::State& state, const std::vector<std::string>& lines) {
   constexpr int cRuns = 20;
-  std::vector<double> perLine(s.lines.size());
+  std::vector<double> perLine(lines.size());
   for (auto _ : state) {
-    for (size_t i = 0; i < s.lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
       const auto t0 = std::chrono::steady_clock::now();
-      for (int r = 0; r < cRuns; ++r) benchmark::DoNotOptimize(UnderstandLine(s.lines[i]));
+      for (int r = 0; r < cRuns; ++r) benchmark::DoNotOptimize(UnderstandLine(lines[i]));
       const auto t1 = std::chrono::steady_clock::now();
       perLine[i] = std::chrono::duration<double, std::micro>(t1 - t0).count() / cRuns;
     }
@@ -178,7 +180,36 @@ void BM_UnderstandLineMedian(benchmark::State& state) {
   state.counters["median_us"] = sorted[sorted.size() / 2];
   state.counters["max_us"] = *std::max_element(perLine.begin(), perLine.end());
 }
+
+void BM_UnderstandLineMedian(benchmark::State& state) {
+  Setup s = Prepare(state);
+  if (!s.ok) return;
+  TimeEachLine(state, s.lines);
+}
 BENCHMARK(BM_UnderstandLineMedian)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShippedLexiconMedian(benchmark::State& state) {
+  if (!LoadLexicon(std::string(QM_SOURCE_DIR) + "/assets/talk/lexicon.txt")) {
+    state.SkipWithError("shipped lexicon did not load");
+    return;
+  }
+  std::vector<std::string> lines;
+  std::ifstream in(std::string(QM_SOURCE_DIR) + "/tests/talk/player_lines.txt");
+  for (std::string row; std::getline(in, row);) {
+    const size_t tab = row.find('\t');
+    if (!row.empty() && row[0] != '#' && tab != std::string::npos) lines.push_back(row.substr(tab + 1));
+  }
+  if (lines.empty()) {
+    state.SkipWithError("no player lines");
+    return;
+  }
+  const Lexicon& lex = GetLexicon();
+  state.counters["phrases"] = double(lex.phrases.size());
+  state.counters["vocabulary"] = double(lex.vocabulary.size());
+  state.counters["lines"] = double(lines.size());
+  TimeEachLine(state, lines);
+}
+BENCHMARK(BM_ShippedLexiconMedian)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

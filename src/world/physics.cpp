@@ -43,7 +43,7 @@ constexpr bool cLayerTable[cPhysicsLayerCount][cPhysicsLayerCount] = {
     {false, true, false, true, false},
 };
 
-constexpr uint16_t cLayerStatic = 0, cLayerProp = 1, cLayerHeld = 2, cLayerPlayer = 4;
+constexpr uint16_t cLayerStatic = 0, cLayerProp = 1, cLayerPlayer = 4;
 constexpr uint64_t cPropTag = uint64_t{1} << 32;
 constexpr float cImpactMinSpeed = 1.25f;  // m/s along the normal; slower touches make no sound
 
@@ -200,16 +200,21 @@ void ApplyContactEvents() {
                       (e.layer[0] == cLayerProp && e.layer[1] == cLayerPlayer);
     if (playerProp) gState.triggerList.push_back(e.layer[0] == cLayerProp ? e.body[0] : e.body[1]);
     if (!e.added) continue;
-    auto heldOrPlayer = [](uint16_t l) { return l == cLayerHeld || l == cLayerPlayer; };
-    // Touching the held prop or the player makes no impact sound, for either body.
-    if (e.layer[0] == cLayerProp) {
-      if (heldOrPlayer(e.layer[1])) continue;
-      ConsiderPropImpact(e.body[0], static_cast<int32_t>(e.userData[0] & 0xFFFFFFFFu), e.com[0][0],
-                         e.com[0][1], e.com[0][2], RelativeNormalSpeed(e, 0));
+    // Every prop makes impacts, also one just released and still passing through the player on
+    // the held layer (a throw into a near wall, a drop at the feet); only touching the player or
+    // the prop in the hand is silent, for both bodies.
+    const int32_t held = HeldPropIndex();
+    auto isProp = [](uint64_t user) { return (user >> 32) == 1; };
+    auto isHeld = [&](int i) {
+      return isProp(e.userData[i]) && held >= 0 && static_cast<int32_t>(e.userData[i] & 0xFFFFFFFFu) == held;
+    };
+    auto silent = [&](int i) { return e.layer[i] == cLayerPlayer || isHeld(i); };
+    if (silent(0) || silent(1)) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (!isProp(e.userData[i])) continue;
+      ConsiderPropImpact(e.body[i], static_cast<int32_t>(e.userData[i] & 0xFFFFFFFFu), e.com[i][0],
+                         e.com[i][1], e.com[i][2], RelativeNormalSpeed(e, i));
     }
-    if (e.layer[1] == cLayerProp && !heldOrPlayer(e.layer[0]))
-      ConsiderPropImpact(e.body[1], static_cast<int32_t>(e.userData[1] & 0xFFFFFFFFu), e.com[1][0],
-                         e.com[1][1], e.com[1][2], RelativeNormalSpeed(e, 1));
   }
   gObjects->events.clear();
 }
@@ -371,6 +376,7 @@ bool InitPhysics() {
 void ShutdownPhysics() {
   if (!gObjects) return;
   gState.props.clear();
+  ResetHoldState();
   gObjects->system.reset();
   gObjects->jobSystem.reset();
   gObjects->tempAllocator.reset();

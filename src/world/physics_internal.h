@@ -62,3 +62,5 @@ void ConsiderPropImpact(uint32_t body, int32_t prop, float x, float y, float z, 
 bool ObjectLayersCollide(uint16_t a, uint16_t b);
 /// Whether an object layer is tested against broad-phase layer 0 (static) or 1 (moving).
 bool ObjectLayerMeetsBroadPhase(uint16_t layer, uint8_t broadPhaseLayer);
+/// The hold controller back to its start values, all but the throw counter (ShutdownPhysics).
+void ResetHoldState();

@@ -341,6 +341,76 @@ const std::vector<DynamicProp>& DynamicProps();
 /// The player capsule's body ID (0xFFFFFFFF without a world).
 uint32_t PlayerBodyId();
 
+// ---- Props in play: stepping, holding, throwing, impacts and picking ----------------------
+
+/// The frame director's hold controls for one frame.
+struct HoldInput {
+  uint8_t grab = 0;          ///< try to pick up what the view ray meets this frame
+  uint8_t hold = 0;          ///< the hold control is down
+  uint8_t rotate = 0;        ///< the turn control is down (mouse motion turns the prop)
+  uint8_t throwPressed = 0;  ///< throw this frame
+  float wheel = 0;           ///< wheel steps of the frame
+  float dx = 0, dy = 0;      ///< pointer motion of the frame
+};
+
+/// What the pick ray met: kind 0 nothing, 1 a prop (prop index set), 3 any other body.
+struct PickHit {
+  int32_t kind = 0;
+  int32_t prop = -1;
+  float distance = 0;       ///< m from the eye
+  float x = 0, y = 0, z = 0;
+};
+
+/// The strongest prop impact since the last TakeImpact; prop -1 and zeros when none.
+struct ImpactEvent {
+  int32_t prop = -1;
+  float x = 0, y = 0, z = 0;  ///< the prop's centre of mass (m)
+  float mass = 0;             ///< kg
+  float speed = 0;            ///< m/s along the contact normal
+  uint8_t thrown = 0;         ///< first impact within 2 s of being thrown
+};
+
+/// The frame's physics: the player's capsule moves toward (x, 0.85, z) over fixed 1/120 s steps
+/// (at most 8, the time kept below 1/15 s), the held prop follows its spring, the player pushes
+/// props aside, and released props return to the prop layer once clear of the player.
+/// No-op without a world.
+void StepPhysics(float dt, float x, float z);
+/// The hold controller, once a frame before StepPhysics: pick up, carry, turn, drop, throw.
+/// The eye in metres, yaw and pitch in radians. No-op without a world.
+void UpdateHold(float dt, Vec3 eye, float yaw, float pitch, const HoldInput& input);
+/// Lets go of the held prop (speeds limited to 3 with `clamp`); nothing when none is held.
+void ReleaseHeld(bool clamp);
+/// ReleaseHeld(true).
+void DropHeldProp();
+bool IsHolding();
+/// The held prop, -1 when none.
+int32_t HeldPropIndex();
+/// IsHolding() && flag.
+bool IsHoldingAnd(bool flag);
+/// Walking-speed factor while carrying: 1 up to 5 kg, 0.5 from 30 kg; 1 when nothing is held.
+float CarrySpeedFactor();
+/// The hold controller's distance, break distance and current target (for tests and the HUD).
+float HoldDistance();
+float HoldBreakDistance();
+Vec3 HoldTarget();
+/// Casts the view ray of `length` m from the eye against everything but the player.
+PickHit PickRay(Vec3 eye, float yaw, float pitch, float length);
+/// The strongest impact since the last call, and clears it.
+ImpactEvent TakeImpact();
+/// Every prop back at its start pose, at rest and in the world; the held prop is let go.
+void ResetDynamicProps();
+/// Takes prop `i` out of the world (the story took it away); nothing when already out.
+void ParkProp(int32_t i);
+/// Puts one parked prop back at its start pose; nothing when it is in the world.
+void RestoreProp(int32_t i);
+/// True while prop `i` is parked (out of the world).
+bool IsPropParked(int32_t i);
+/// The body's position (m) and rotation as a row-major 3x3 (the Instance layout).
+void GetPropPose(int32_t i, float* x, float* y, float* z, float rotation[9]);
+int32_t DynamicPropCount();
+/// Instance index of prop `i` (0 <= i < DynamicPropCount()).
+int32_t DynamicPropInstance(int32_t i);
+
 // ============================================================================================
 // [SECTION] Collision boxes, walk tests, scene rays and occlusion
 // ============================================================================================

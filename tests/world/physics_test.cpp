@@ -215,15 +215,28 @@ TEST_F(PhysicsTest, FallingPropRecordsItsImpactButNotOnTheHeldProp) {
   EXPECT_NEAR(p.x, 2.0f, 0.01f);
   (void)resting;
 
-  // A prop falling onto the held prop records nothing, for either body.
-  PhysicsState().pendingImpact = PendingImpact{};
+  // A prop falling onto the prop in the hand records nothing, for either body.
   int held = Cube(8.0f, 0.0f, 2.0f, 5.0f);
-  Bodies().SetObjectLayer(Id(DynamicProps()[held].body), static_cast<JPH::ObjectLayer>(PhysicsLayer::Held));
   Steps(30);
+  const Vec3 eye{8.0f, 1.2f, 2.0f};
+  const float down = -1.5707f;
+  HoldInput grab;
+  grab.grab = grab.hold = 1;
+  UpdateHold(1 / 60.0f, eye, 0.0f, down, grab);
+  ASSERT_EQ(HeldPropIndex(), held);
+  HoldInput keep;
+  keep.hold = 1;
+  for (int i = 0; i < 10; ++i) {
+    UpdateHold(1 / 60.0f, eye, 0.0f, down, keep);
+    StepPhysics(1 / 60.0f, 15.0f, 15.0f);
+  }
   PhysicsState().pendingImpact = PendingImpact{};
-  int onto = Cube(8.0f, 0.5f, 2.0f);
-  Steps(40);
-  EXPECT_LT(Pos(onto).GetY(), 0.25f) << "it landed on the held prop";
+  int onto = Cube(8.0f, 0.6f, 2.0f);
+  for (int i = 0; i < 20; ++i) {
+    UpdateHold(1 / 60.0f, eye, 0.0f, down, keep);
+    StepPhysics(1 / 60.0f, 15.0f, 15.0f);
+  }
+  EXPECT_LT(Pos(onto).GetY(), 0.5f) << "it landed on the held prop";
   EXPECT_EQ(PhysicsState().pendingImpact.prop, -1);
 }
 

@@ -9,7 +9,9 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "talk/talk.h"
+#include "story/story.h"
 #include "ui/ui.h"
+#include "world/interact.h"
 #include "world/world.h"
 
 namespace {
@@ -93,6 +95,11 @@ void OnDeviceReady() {
 
   // The story's templates and conversation choice read the game clock.
   SetTalkClockSource([] { return Clock().hour; });
+  // The story asks the house which objects are clues and records the ones found.
+  StoryHooks hooks;
+  hooks.clueKind = ClueKind;
+  hooks.markClueFound = MarkClueFound;
+  SetStoryHooks(hooks);
 
   // 16. Frames may run from now on.
   DeviceReady() = 1;

@@ -99,7 +99,13 @@ void OnDeviceReady() {
   StoryHooks hooks;
   hooks.clueKind = ClueKind;
   hooks.markClueFound = MarkClueFound;
+  hooks.drawConversationHistory = DrawConversationHistory;
   SetStoryHooks(hooks);
+  // The HUD names the held item and asks whether one is held.
+  UiHooks ui;
+  ui.itemLabel = [](const char* mesh) { return ItemLabel(mesh ? mesh : ""); };
+  ui.isHolding = IsHolding;
+  SetUiHooks(ui);
 
   // 16. Frames may run from now on.
   DeviceReady() = 1;

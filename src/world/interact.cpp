@@ -69,7 +69,7 @@ void CutTag(std::string& text, std::string_view tag) {
   if (at + tag.size() + 1 >= text.size()) text.resize(at);
 }
 
-bool ReducedScares() { return GetSettings()->scare_intensity != 0; }
+bool ReducedScares() { return GetSettings().scare_intensity != 0; }
 
 // Where the view ray meets door `d`'s leaf plane: distance t along the ray, position s along the
 // leaf from the hinge and height y; false when the ray runs along the leaf.
@@ -88,7 +88,7 @@ bool LeafHit(const Door& d, Vec3 e, float yaw, float pitch, float* t, float* s, 
 bool OnLeaf(float s, float y) { return s >= 0.0f && s <= 1.0f && y >= 0.0f && y <= 2.1f; }
 
 int32_t gNamedProp = -1;
-std::vector<float> gSkinPositions, gSkinNormals;
+std::vector<Vec3> gSkinPositions, gSkinNormals;
 
 }  // namespace
 
@@ -251,17 +251,16 @@ const Model* UpdateCreatureInstance(float dt, Vec3 target, int32_t creatureInsta
     std::vector<ModelVertex>& verts = model->submeshes[i].vertices;
     // A skin that does not fit the model (empty, or another vertex count) is copied only as far
     // as both lists go.
-    size_t n = std::min({verts.size(), gSkinPositions.size() / 3, gSkinNormals.size() / 3});
+    size_t n = std::min({verts.size(), gSkinPositions.size(), gSkinNormals.size()});
     for (size_t j = 0; j < n; ++j) {
       ModelVertex& v = verts[j];
-      v.px = gSkinPositions[j * 3], v.py = gSkinPositions[j * 3 + 1], v.pz = gSkinPositions[j * 3 + 2];
-      v.nx = gSkinNormals[j * 3], v.ny = gSkinNormals[j * 3 + 1], v.nz = gSkinNormals[j * 3 + 2];
+      const Vec3& p = gSkinPositions[j];
+      const Vec3& q = gSkinNormals[j];
+      v.px = p.x, v.py = p.y, v.pz = p.z;
+      v.nx = q.x, v.ny = q.y, v.nz = q.z;
+      lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
+      hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
     }
-    for (size_t j = 0; j < n; ++j)
-      for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(lo[k], gSkinPositions[j * 3 + k]);
-        hi[k] = std::max(hi[k], gSkinPositions[j * 3 + k]);
-      }
   }
   model->minX = lo[0], model->minY = lo[1], model->minZ = lo[2];
   model->maxX = hi[0], model->maxY = hi[1], model->maxZ = hi[2];

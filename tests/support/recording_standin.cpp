@@ -12,7 +12,6 @@ namespace standin {
 namespace {
 std::vector<std::string> gCalls;
 Settings gSettings;
-MenuScript gMenus;
 bool gActive = false;
 Vec3 gBody;
 std::map<int, std::pair<std::vector<float>, std::vector<float>>> gSkins;
@@ -39,7 +38,6 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
 void Reset() {
   gCalls.clear();
   gSettings = Settings{};
-  gMenus = MenuScript{};
   gActive = false;
   gBody = Vec3{};
   gSkins.clear();
@@ -47,7 +45,7 @@ void Reset() {
 void SetSkin(int part, std::vector<float> positions, std::vector<float> normals) {
   gSkins[part] = {std::move(positions), std::move(normals)};
 }
-MenuScript& Menus() { return gMenus; }
+Settings& MutableSettings() { return gSettings; }
 
 }  // namespace standin
 
@@ -63,11 +61,16 @@ void BuildCreatureProxyMesh(bool, std::vector<Vec3>& positions, std::vector<uint
   positions.clear();
   if (indices) indices->clear();
 }
-void SkinCreaturePart(int32_t part, std::vector<float>& positions, std::vector<float>& normals) {
+void SkinCreaturePart(int32_t part, std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
   Log("SkinCreaturePart %d", part);
+  positions.clear();
+  normals.clear();
   auto it = standin::gSkins.find(part);
-  positions = it == standin::gSkins.end() ? std::vector<float>{} : it->second.first;
-  normals = it == standin::gSkins.end() ? std::vector<float>{} : it->second.second;
+  if (it == standin::gSkins.end()) return;
+  const std::vector<float>& p = it->second.first;
+  const std::vector<float>& n = it->second.second;
+  for (size_t i = 0; i + 2 < p.size(); i += 3) positions.push_back({p[i], p[i + 1], p[i + 2]});
+  for (size_t i = 0; i + 2 < n.size(); i += 3) normals.push_back({n[i], n[i + 1], n[i + 2]});
 }
 bool IsCreatureActive() { return standin::gActive; }
 void DeactivateCreature() {
@@ -86,79 +89,67 @@ void StartCreatureLean(Vec3 p, Vec3 d) {
 void StartCreatureLunge() { Log("StartCreatureLunge"); }
 void SetCreatureApproach(float s) { Log("SetCreatureApproach %.3f", s); }
 void SetCreatureMotion(float speed, float reach) { Log("SetCreatureMotion %.3f %.3f", speed, reach); }
-Vec3 GetCreatureBodyPosition() { return standin::gBody; }
+Vec3& GetCreatureBodyPosition(Vec3& out) {
+  out = standin::gBody;
+  return out;
+}
 void SetCreatureAction(int32_t a) { Log("SetCreatureAction %d", a); }
 void SetCreatureEngaged(bool e) { Log("SetCreatureEngaged %d", e ? 1 : 0); }
 void SetCreaturePosture(bool lean, bool reduced) { Log("SetCreaturePosture %d %d", lean ? 1 : 0, reduced ? 1 : 0); }
 void SetCreatureSpeech(float, bool, bool, bool, float) {}
 void StartCreatureImpulse(float s) { Log("StartCreatureImpulse %.3f", s); }
-void UpdateCreature(float dt, Vec3 t, SceneRayCastFn ray, CrawlSoundFn crawl) {
+void UpdateCreature(float dt, Vec3 t, SceneRayCastFn, CrawlSoundFn) {
   Log("UpdateCreature %.4f %.3f %.3f %.3f", dt, t.x, t.y, t.z);
 }
 
 // ---- Audio ------------------------------------------------------------------------------------
-bool InitAudio(const char* folder) {
-  Log("InitAudio %s", folder);
+bool InitAudio() {
+  Log("InitAudio");
   return false;
 }
 void ShutdownAudio() {}
-void SetOcclusionQuery(OcclusionQueryFn) { Log("SetOcclusionQuery"); }
-void SetupDoorSound(int32_t door, float hx, float hz, float closed, float open, bool front) {
-  Log("SetupDoorSound %d %.3f %.3f %.3f %.3f %d", door, hx, hz, closed, open, front ? 1 : 0);
-}
-void UpdateDoorSound(int32_t, float, float) {}
+bool IsAudioRunning() { return false; }
+void SetSoundMuted(bool) {}
+void SetAudioVolumes(int32_t, int32_t) {}
 void PlaySound(const char* name, float v, float p) { Log("PlaySound %s %.3f %.3f", name, v, p); }
 void PlaySoundAt(const char* name, Vec3 at, float v, float p, float minDistance) {
   Log("PlaySoundAt %s %.3f %.3f %.3f %.4f %.4f %.1f", name, at.x, at.y, at.z, v, p, minDistance);
 }
-void QueueDelayedSound(const char* name, float delay, float v, float p) {
-  Log("QueueDelayedSound %s %.3f %.3f %.3f", name, delay, v, p);
+LoopHandle StartLoop(const char* name, float v, float) {
+  Log("StartLoop %s %.3f", name, v);
+  return -1;
 }
 LoopHandle StartLoopAt(const char* name, Vec3 at, float v, float, float, float) {
   Log("StartLoopAt %s %.3f %.3f %.3f %.3f", name, at.x, at.y, at.z, v);
   return -1;
 }
+void SetLoopVolume(LoopHandle, float, float) {}
 void StopLoop(LoopHandle h, float fade) { Log("StopLoop %d %.3f", h, fade); }
-void StartHouseAmbience() { Log("StartHouseAmbience"); }
+void QueueDelayedSound(const char* name, float delay, float v, float p) {
+  Log("QueueDelayedSound %s %.3f %.3f %.3f", name, delay, v, p);
+}
+void UpdateAudio(float) {}
+void SetOcclusionQuery(OcclusionQueryFn) { Log("SetOcclusionQuery"); }
+void SetListener(const Vec3*, const Vec3*) {}
+void SetupDoorSound(int32_t door, float hx, float hz, float closed, float open, bool front) {
+  Log("SetupDoorSound %d %.3f %.3f %.3f %.3f %d", door, hx, hz, closed, open, front ? 1 : 0);
+}
+void UpdateDoorSound(int32_t, float, float) {}
 void PlayDoorStrike(int32_t variant, float strength, bool reduced, bool alternate) {
   Log("PlayDoorStrike %d %.3f %d %d", variant, strength, reduced ? 1 : 0, alternate ? 1 : 0);
 }
-void PlayDoorLocked(Vec3 at, bool settle, bool reduced) {
-  Log("PlayDoorLocked %.3f %.3f %.3f %d %d", at.x, at.y, at.z, settle ? 1 : 0, reduced ? 1 : 0);
+void UpdatePhoneSequenceSounds(float from, float to) { Log("UpdatePhoneSequenceSounds %.4f %.4f", from, to); }
+void PlayDoorLocked(const Vec3* at, bool settle, bool quiet) {
+  Log("PlayDoorLocked %.3f %.3f %.3f %d %d", at->x, at->y, at->z, settle ? 1 : 0, quiet ? 1 : 0);
 }
 void PlayFootstep(float, bool, int32_t) {}
 void PlayLanding(float speed) { Log("PlayLanding %.3f", speed); }
-void PlayImpact(int32_t prop, Vec3 at, float mass, float speed) {
-  Log("PlayImpact %d %.3f %.3f %.3f %.3f %.3f", prop, at.x, at.y, at.z, mass, speed);
+void PlayLandingOn(float speed, int32_t surface) { Log("PlayLandingOn %.3f %d", speed, surface); }
+void PlayImpact(int32_t prop, const Vec3* at, float mass, float speed) {
+  Log("PlayImpact %d %.3f %.3f %.3f %.3f %.3f", prop, at->x, at->y, at->z, mass, speed);
 }
-void UpdatePhoneSequenceSounds(float from, float to) { Log("UpdatePhoneSequenceSounds %.4f %.4f", from, to); }
-void SetListener(Vec3, Vec3) {}
-void SetSoundMuted(bool) {}
+void StartHouseAmbience() { Log("StartHouseAmbience"); }
 void UpdateOutdoorAmbience(float, float, bool, Vec3) {}
-void UpdateAudio(float) {}
 
-// ---- Menus and settings -----------------------------------------------------------------------
-Settings* GetSettings() { return &standin::gSettings; }
-std::wstring GetGameDataFolder() { return L""; }
-void LoadSettingsAndMenus(AtlasAllocFn) { Log("LoadSettingsAndMenus"); }
-void UpdateMenus(float, const MenuInput&) {}
-bool IsPlaying() { return standin::gMenus.playing; }
-bool IsGameMenuOpen() { return standin::gMenus.gameMenuOpen; }
-bool IsTitleScreen() { return standin::gMenus.title; }
-bool IsQuitRequested() { return standin::gMenus.quit; }
-bool TakeStartRequest() {
-  bool r = standin::gMenus.startRequest;
-  standin::gMenus.startRequest = false;
-  return r;
-}
-bool TakeContinueRequest() {
-  bool r = standin::gMenus.continueRequest;
-  standin::gMenus.continueRequest = false;
-  return r;
-}
-void SetSaveStatus(int32_t night, bool backup, bool damaged, bool complete) {
-  Log("SetSaveStatus %d %d %d %d", night, backup ? 1 : 0, damaged ? 1 : 0, complete ? 1 : 0);
-}
-void ShowEndCredits() { Log("ShowEndCredits"); }
-float MenuSceneLevel() { return 1.0f; }
-void ComposeHud() {}
+// ---- Settings (the menus themselves are not stood in for) -----------------------------------
+const Settings& GetSettings() { return standin::gSettings; }

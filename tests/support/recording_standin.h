@@ -1,4 +1,4 @@
-// A recording stand-in for the creature, the sound layer and the menus: every call is logged with
+// A recording stand-in for the creature, the sound layer and the settings: every call is logged with
 // its arguments, and each answers as the absent subsystem does (nothing plays, placing and
 // deactivating set the active flag, skinning gives empty lists unless a test hands it a skin, the
 // settings are the defaults). Tests link it instead of qm_creature, qm_audio and qm_ui.
@@ -21,15 +21,7 @@ void Reset();
 /// What SkinCreaturePart(part) hands back (empty lists when not set).
 void SetSkin(int part, std::vector<float> positions, std::vector<float> normals);
 
-/// Menus: the screen the stand-in reports, and one-shot requests a test raises.
-struct MenuScript {
-  bool playing = false;
-  bool title = true;
-  bool gameMenuOpen = false;
-  bool quit = false;
-  bool startRequest = false;
-  bool continueRequest = false;
-};
-MenuScript& Menus();
+/// The settings GetSettings answers with (the defaults after Reset); tests switch them.
+Settings& MutableSettings();
 
 }  // namespace standin

@@ -178,7 +178,7 @@ TEST_F(StoryHelpersTest, DoorStrikeShakesOnlyAtFullScaresAndAlternatesItsPitch) 
   EXPECT_EQ(shake.sign, -1.0f);
   DoorStrike(2, 1.3f, shake);  // - -> +: the alternate strike
   EXPECT_EQ(shake.sign, 1.0f);
-  GetSettings()->scare_intensity = 1;
+  standin::MutableSettings().scare_intensity = 1;
   shake.timer = 2.0f;
   DoorStrike(0, 1.0f, shake);
   EXPECT_EQ(shake.amplitude, 0.0f) << "no shake when scares are reduced";
@@ -191,7 +191,7 @@ TEST_F(StoryHelpersTest, DoorStrikeShakesOnlyAtFullScaresAndAlternatesItsPitch) 
 TEST_F(StoryHelpersTest, CrawlSoundVolumesAndPitch) {
   PlayCrawlSound({1.0f, 0.0f, 0.0f}, false, 1.0f, 0.0f);
   PlayCrawlSound({1.0f, 0.0f, 0.0f}, true, 2.0f, 1.0f);
-  GetSettings()->scare_intensity = 2;
+  standin::MutableSettings().scare_intensity = 2;
   PlayCrawlSound({1.0f, 0.0f, 0.0f}, false, 1.0f, 0.0f);
   std::vector<std::string> expect = {
       "PlaySoundAt crawl_palm 1.000 0.000 0.000 0.7300 1.0000 3.0",

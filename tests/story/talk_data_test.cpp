@@ -18,6 +18,7 @@ using storytest::StoryTest;
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -361,7 +362,86 @@ TEST_F(PlaythroughTest, InvitingHimInEndsComingIn) {
               ElementsAreArray({"done", "done", "rewind", "done", "ending:coming_in"}));
   EXPECT_THAT(run.output, HasSubstr("  HE: You'd let me in?\n"));
   EXPECT_THAT(run.save, HasSubstr("\nending=coming_in\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nbreach.kind=1\n"));
   EXPECT_EQ(MarkerNight(dir, "coming_in"), "4\n");
+}
+
+// ---- At the door: provocations, the break-in talk, offers and hand-overs ----------------------
+
+TEST_F(PlaythroughTest, AnInvitationConfirmedBringsHimIn) {
+  const Playthrough run = Play("--nights 1", "come in\nyes\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"breach"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: You'd let me in?\n  HE: Be sure."));
+  EXPECT_THAT(run.output, HasSubstr("  CUE 7\n"));
+  EXPECT_THAT(run.output, HasSubstr("BREACH survived\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nbreach.kind=1\n"));
+}
+
+TEST_F(PlaythroughTest, ADareLetGoKeepsHimBack) {
+  const Playthrough run = Play("--nights 1", "come get me\nno\nmy name is Sam\n");
+  EXPECT_THAT(run.output, HasSubstr("  HE: Is that what you want? To see me run?\n"));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Good. That's good. Let's both forget it.\n"));
+  EXPECT_THAT(run.output, HasSubstr("  CUE 5\n"));
+  // He goes back to asking the name, and takes it.
+  EXPECT_THAT(run.output, HasSubstr("  HE: Sam. Thank you, Sam."));
+  EXPECT_THAT(run.save, Not(HasSubstr("breach.kind")));
+}
+
+TEST_F(PlaythroughTest, TwoClausesAtTheBreakInTalkAreBothAnswered) {
+  const Playthrough run = Play("--nights 3", "my name is Sam\nno\n"
+                               "i have a knife\n"  // night 2: he comes in
+                               "Why did you chase me? How did you get past the chain?\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "breach"}));
+  // The first question, then the last, each answered and each followed by his prompt to go on.
+  const size_t first = run.output.find("  HE: I wasn't chasing you. I was following.");
+  const size_t last = run.output.find("  HE: The chain was never the problem.");
+  ASSERT_NE(first, std::string::npos) << run.output;
+  ASSERT_NE(last, std::string::npos) << run.output;
+  EXPECT_LT(first, last);
+}
+
+// The first two nights with the tin promised; the player is still at the door afterwards.
+constexpr const char* cTinPromised = "my name is Sam\nno\nyes\nyes\n";
+
+TEST_F(PlaythroughTest, ASpoonOfferedIsKept) {
+  const Playthrough run =
+      Play("--nights 2", std::string(cTinPromised) + "!offer spoon_mp_1 Spoon\nkeep it\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "done", "done"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: A spoon. For the sugar? That's thoughtful.\n"));
+  EXPECT_THAT(run.output, HasSubstr("  OFFER 3\n"));
+  EXPECT_THAT(run.save, HasSubstr("\noffer.kind=spoon\n"));
+  EXPECT_THAT(run.save, HasSubstr("\noffer.mesh=spoon_mp_1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nbroke=1\n")) << "a spoon is no tin";
+}
+
+TEST_F(PlaythroughTest, APhotographIsTurnedOver) {
+  const Playthrough run = Play(
+      "--nights 2", std::string(cTinPromised) + "!offer photo_frame_mp_2 Photograph\nturn it\n");
+  EXPECT_THAT(run.output, HasSubstr("  HE: Her writing. On your photograph. \"Print 18A.\""));
+  EXPECT_THAT(run.output, HasSubstr("  OFFER 4\n"));
+  EXPECT_THAT(run.save, HasSubstr("\noffer.print=18A\n"));
+}
+
+TEST_F(PlaythroughTest, ASubstituteHandedOverAndTheLandingClosedByNoCall) {
+  const Playthrough run = Play(
+      "--nights 2", std::string(cTinPromised) + "!give canned_food_mp_3\ndon't call anyone\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "done", "done"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Tomato. You remembered.\n  HE: I'll sit out here"));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Thank you. Then it's only the two of us"));
+  EXPECT_THAT(run.save, HasSubstr("\nfulfilled.canned_food_mp_1=2\n"));
+  EXPECT_THAT(run.save, HasSubstr("\ngift.mesh=canned_food_mp_3\n"));
+  EXPECT_THAT(run.save, HasSubstr("\ngiven=1\n"));
+  EXPECT_THAT(run.save, Not(HasSubstr("\nbroke=")));
+}
+
+TEST_F(PlaythroughTest, DenyingTheKnockBackIsCaught) {
+  // Night 1 the player taps back through the wall and gives the sugar; night 2 he asks about it.
+  const Playthrough run =
+      Play("--nights 2 --sugar 1", "my name is Sam\nno\nyes\ni didn't knock\n");
+  EXPECT_THAT(run.output, HasSubstr("  HE: Was that you? Did you knock back?\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: i didn't knock\n  HE: That isn't how it went."));
+  // Then the night goes on where it was.
+  EXPECT_THAT(run.output, HasSubstr("  HE: Ruth still isn't back."));
 }
 
 TEST_F(PlaythroughTest, ContinuingPicksUpTheSavedNight) {

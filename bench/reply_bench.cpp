@@ -76,7 +76,12 @@ const Conversation* FindConversation(const char* name) {
 }
 
 bool Setup() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qm_reply_bench";
+  // Clauses that end the visit save the facts; a memory-backed folder, where there is one, keeps
+  // the disk's flush out of the figures.
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  const std::filesystem::path dir = base / "qm_reply_bench";
   std::filesystem::create_directories(dir);
   plat::SetEnv("TALKSAVE", (dir / "save.ini").string().c_str());
   SetTalkDataFolder(std::string(QM_SOURCE_DIR) + "/assets/talk");

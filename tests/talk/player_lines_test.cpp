@@ -1,7 +1,8 @@
 // The shipped lexicon against lines the way players type them at a door at night
 // (tests/talk/player_lines.txt, one "intent<TAB>line" a row). Each line goes through the same
 // clause splitting and matching as a typed line in the game. A row passes when its intent is among
-// the intents of its clauses; a "yes" row must not also hear "no", and a "no" row not "yes". A
+// the intents of its clauses; a "yes" row must not also hear "no", a "no" row not "yes", and an
+// "unsure" row neither (doubt is no answer either way: "maybe she did" is not a yes). A
 // "none" row is ordinary talk that answers nothing: it hears none of yes, no and unsure, and it is
 // not gibberish. A "mash" row is keyboard mashing and must be read as such.
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ bool Passes(const Row& row, const Heard& h) {
   if (!h.intents.count(row.intent)) return false;
   if (row.intent == "yes" && h.intents.count("no")) return false;
   if (row.intent == "no" && h.intents.count("yes")) return false;
+  if (row.intent == "unsure" && (h.intents.count("yes") || h.intents.count("no"))) return false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 /// Runs RunFrame unless a frame is already running (the redraw hook can fire inside one).
 bool RunFrameOnce();
@@ -9,3 +10,5 @@ bool RunFrameOnce();
 /// start of the last frame.
 int64_t FrameCounterFrequency();
 int64_t& FrameStartCounter();
+/// The renderer's hook for the visitor's posed lighting proxy (x, y, z per vertex).
+void PosedCreatureProxy(std::vector<float>& positions);

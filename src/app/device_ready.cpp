@@ -1,9 +1,12 @@
 // Device-ready initialisation: everything that needs the GPU device, and everything loaded after
 // it, in one fixed order, ending with the DeviceReady flag that lets frames run.
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "app/app.h"
 #include "app/app_internal.h"
+#include "creature/creature.h"
 #include "audio/audio.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -22,7 +25,52 @@ struct StartupModule {
 };
 StartupModule gStartup;
 
+// The model "tall_man", one submesh per skin part with its texture in the shared atlas, and its
+// instance parked below the floor until the visitor is placed.
+void BuildVisitorModel() {
+  Model& model = GetModelCache()["tall_man"];
+  model.submeshes.clear();
+  for (const CreatureMeshPart& part : GetCreatureMeshParts()) {
+    Submesh sub;
+    sub.slot = AtlasAllocShared(static_cast<int>(part.texWidth), static_cast<int>(part.texHeight),
+                                part.texels.data());
+    const float w = static_cast<float>(AtlasSlotW(sub.slot)), h = static_cast<float>(AtlasSlotH(sub.slot));
+    sub.vertices.resize(part.positions.size());
+    for (size_t v = 0; v < part.positions.size(); ++v) {
+      const Vec3 p = part.positions[v], n = part.normals[v];
+      sub.vertices[v] = {p.x, p.y, p.z, part.texCoords[v * 2] * w, part.texCoords[v * 2 + 1] * h, n.x, n.y, n.z};
+    }
+    // The skin winds its triangles the other way round from the house.
+    sub.indices.reserve(part.indices.size());
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3)
+      sub.indices.insert(sub.indices.end(), {part.indices[i], part.indices[i + 2], part.indices[i + 1]});
+    sub.screen = 0;
+    sub.flag1 = part.generatedTexture ? 1 : 0;
+    sub.flag2 = part.eyePart ? 1 : 0;
+    model.submeshes.push_back(std::move(sub));
+  }
+  model.minX = -1, model.minY = 0, model.minZ = -1;
+  model.maxX = 1, model.maxY = 3, model.maxZ = 1;
+  Instance inst;
+  inst.model = &model;
+  inst.x = 0, inst.y = -50, inst.z = 0;
+  inst.movable = 1;
+  Director().creatureInstance = static_cast<int32_t>(AppendInstance(inst));
+}
+
 }  // namespace
+
+// The visitor's posed proxy for the probe lighting, x, y, z per vertex.
+void PosedCreatureProxy(std::vector<float>& positions) {
+  static std::vector<Vec3> posed;
+  BuildCreatureProxyMesh(false, posed, nullptr);
+  positions.resize(posed.size() * 3);
+  for (size_t i = 0; i < posed.size(); ++i) {
+    positions[i * 3] = posed[i].x;
+    positions[i * 3 + 1] = posed[i].y;
+    positions[i * 3 + 2] = posed[i].z;
+  }
+}
 
 int64_t FrameCounterFrequency() { return gStartup.counterFrequency; }
 int64_t& FrameStartCounter() { return gStartup.frameStartCounter; }
@@ -60,9 +108,12 @@ void OnDeviceReady() {
   // 8. Look tuning, with the per-user "debug.ini".
   LoadTweaks(GetLookTweakTable(), cLookTweakCount, true);
 
-  // 9. The visitor's skinned model: this build has no skin loader and ships no skin, so the game
-  // runs without his figure, as it does whenever the file is missing.
-  LogLine("tall_man.skn missing");
+  // 9. The visitor's skinned model; without it the game runs without his figure.
+  if (LoadCreatureSkin("assets/tall_man.skn")) {
+    BuildVisitorModel();
+  } else {
+    LogLine("tall_man.skn missing");
+  }
 
   // 10. Everything the game draws is in the atlas by now; later placements never reach the GPU.
   WriteAtlasTexture(AtlasImage());
@@ -86,9 +137,14 @@ void OnDeviceReady() {
 
   // 14–15. The probe-lighting scene.
   const std::vector<Instance>& instances = InstanceList();
+  // The visitor takes part through his rest-pose proxy, one tube per bone.
+  std::vector<Vec3> proxy;
+  std::vector<uint32_t> proxyIndices;
+  BuildCreatureProxyMesh(true, proxy, &proxyIndices);
+  const std::span<const float> proxyFloats(reinterpret_cast<const float*>(proxy.data()), proxy.size() * 3);
   rt::ProbeSceneRegistration reg = rt::RegisterProbeScene(
       GetModelCache(), instances.data(), instances.size(), AtlasImage(), Director().slotFlapInstance,
-      Director().creatureInstance, {}, {});
+      Director().creatureInstance, proxyFloats, proxyIndices);
   Director().staticMeshId = static_cast<int32_t>(reg.staticMeshId);
   SetProbeMeshes(reg.meshIds, reg.staticMeshId);
   LogLinef("RT: %zu meshes, %zu static placements", reg.meshCount, reg.staticPlacementCount);

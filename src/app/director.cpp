@@ -155,6 +155,7 @@ void StartGpu() {
   hooks.windowPixelSize = ReadWindowSize;
   hooks.windowSizeChanged = WriteWindowSize;
   hooks.composeHud = ComposeHudInto;
+  hooks.creatureProxyPositions = PosedCreatureProxy;
   SetRenderHooks(hooks);
   InitGpu(display, window, OnDeviceReady);
 }

@@ -232,6 +232,8 @@ TEST_F(DoorTest, ProvocationsAreAskedBackBeforeTheyAreActedOn) {
        .provocationAfter = 2},
       {.clause = "maybe", .node = "voice.lastChance", .provocation = 1, .provocationAfter = 1},
       {.clause = "the weather is nice", .node = "wrap", .provocation = 1},
+      // Meaning it plainly is the whole clause, not a word in it.
+      {.clause = "yes but", .node = "wrap", .provocation = 1},
   };
   for (const Scene& s : cases) Check(s);
 }
@@ -298,6 +300,8 @@ TEST_F(DoorTest, TheTapSignal) {
        .breachKind = "4"},
       {.clause = "stay still", .node = "voice.signalStop", .provocation = 4, .facts = ring,
        .cue = 5, .keptDistance = true},
+      {.clause = "stay still and listen", .node = "wrap", .provocation = 4, .facts = ring},
+      {.clause = "stay still, police", .node = "wrap", .provocation = 4, .facts = ring},
       {.clause = "what does it mean", .node = "voice.signalExplain", .provocation = 4,
        .facts = ring, .provocationAfter = 4},
       {.clause = "where is ruth", .node = "wrap", .provocation = 4, .facts = ring},

@@ -139,4 +139,21 @@ TEST(PlayerLines, ShippedLexiconUnderstandsWhatPlayersType) {
   EXPECT_GE(accuracy, cRequiredAccuracy) << report;
 }
 
+// The fuzzy correction turns an unknown word into the one lexicon word a letter or two away, so
+// each new phrase word can swallow an ordinary word: "curtain" became "certainly" and was a yes.
+// Ordinary words of a night at the door stay themselves.
+TEST(PlayerLines, OrdinaryWordsAreNotCorrectedIntoLexiconWords) {
+  ASSERT_TRUE(LoadLexicon(std::string(QM_SOURCE_DIR) + "/assets/talk/lexicon.txt"));
+  const char* words[] = {"curtain", "curtains", "place",  "while",   "screaming", "stream",
+                         "latter",  "layer",    "quote",  "slice",   "swing",     "solid",
+                         "print",   "painting", "shoulder", "pressure", "blood",  "window",
+                         "kettle",  "stairs",   "letter", "coat",    "neighbour", "bathroom",
+                         "kitchen", "radio",    "shoes",  "garden",  "street",    "heating"};
+  for (const char* w : words) {
+    const MatchResult r = MatchIntents(w, "");
+    EXPECT_EQ(r.normalisedText, StemWord(w)) << w;
+    EXPECT_TRUE(r.intents.empty()) << w << " heard " << IntentName(r.intents[0]);
+  }
+}
+
 }  // namespace

@@ -434,6 +434,26 @@ TEST_F(PlaythroughTest, ASubstituteHandedOverAndTheLandingClosedByNoCall) {
   EXPECT_THAT(run.save, Not(HasSubstr("\nbroke=")));
 }
 
+TEST_F(PlaythroughTest, TheSameThingOfferedTwiceIsLookedAtAgain) {
+  const Playthrough run = Play("--nights 2", std::string(cTinPromised) +
+                               "!offer spoon_mp_1 Spoon\nno, give it back\n"
+                               "!offer spoon_mp_1 Spoon\nyes\n");
+  EXPECT_THAT(run.output, HasSubstr("  HE: A mistake. Yes."));
+  EXPECT_THAT(run.output, HasSubstr("  HE: You showed me that already. Tonight."));
+  EXPECT_THAT(run.output, HasSubstr("  OFFER 2\n"));
+  EXPECT_THAT(run.save, HasSubstr("\noffer.count=2\n"));
+}
+
+TEST_F(PlaythroughTest, TheDoorOpenedOnItsChain) {
+  // The player opens the door to the knocking after the first visit; the chain stops it.
+  const Playthrough run =
+      Play("--nights 1 --sugar 0", "my name is Sam\nno\nis your hand hurt\nok\nno\n");
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done", "refused"}));
+  EXPECT_THAT(run.output, HasSubstr("  HE: It's only a scrape. The chain was quicker than I was.\n"));
+  EXPECT_THAT(run.output, HasSubstr("  HE: I'll let you close it. Slowly, please. My fingers.\n"
+                                    "  HE: I'm making her tea."));
+}
+
 TEST_F(PlaythroughTest, DenyingTheKnockBackIsCaught) {
   // Night 1 the player taps back through the wall and gives the sugar; night 2 he asks about it.
   const Playthrough run =

@@ -8,5 +8,7 @@ void InstallReplyFamilies() {
   stages.door = ChooseDoorReply;
   // The landing, the offer scene and the knock-back question, by the node the visitor waits at.
   stages.scene = ChooseSceneReply;
+  // The visitor's answers by topic: the slot, the china, the tea, the prints and the rest.
+  stages.topic = ChooseTopicReply;
   SetReplyStages(stages);
 }

@@ -358,3 +358,464 @@ constexpr OfferKindRow kOfferKinds[] = {
     {"cigs", "smoke"},
 };
 extern const std::span<const OfferKindRow> cOfferKinds = kOfferKinds;
+
+// ==== Topic: the frame, follow-up answers, retractions and the bill ==============================
+constexpr std::string_view kNegationWords[] = {"not", "never", "dont", "don t", "didnt", "didn t",
+    "wasn t", "wasnt", "no", "won t"};
+extern const PhraseList cNegationWords = kNegationWords;
+constexpr std::string_view kSelfWords[] = {"my", "mine", "myself", "our", "your mother",
+    "your sister"};
+extern const PhraseList cSelfWords = kSelfWords;
+constexpr std::string_view kWhyWords[] = {"why", "how come", "what for", "for what",
+    "what made you", "how so"};
+extern const PhraseList cWhyWords = kWhyWords;
+constexpr std::string_view kHerWords[] = {"wife", "ruth", "she", "her", "mrs"};
+extern const PhraseList cHerWords = kHerWords;
+constexpr std::string_view kFollowUpPhrases[] = {"them", "it", "that", "there", "they", "both",
+    "which", "where", "why", "how", "what else", "then what", "go on", "and then", "explain",
+    "mean", "who", "when"};
+extern const PhraseList cFollowUpPhrases = kFollowUpPhrases;
+constexpr std::string_view kYesAnswers[] = {"yes", "y", "yeah", "yea", "yep", "yup", "sure", "ok",
+    "okay", "alright", "i did", "i do", "i will", "i can", "of course", "uh huh", "mhm",
+    "yes i did", "yeah i did", "fine"};
+extern const PhraseList cYesAnswers = kYesAnswers;
+constexpr std::string_view kNoAnswers[] = {"no", "n", "nope", "nah", "no thanks", "i didn t",
+    "i didnt", "no i didn t", "no i didnt", "i won t", "i wont", "not really", "no way", "hell no"};
+extern const PhraseList cNoAnswers = kNoAnswers;
+constexpr std::string_view kUnsureAnswers[] = {"maybe", "idk", "dunno", "not sure", "i m not sure",
+    "im not sure", "i don t know", "i dont know", "hard to tell", "i can t tell", "i cant tell",
+    "can t tell", "what", "sorry what", "come again"};
+extern const PhraseList cUnsureAnswers = kUnsureAnswers;
+constexpr std::string_view kWhyAnswers[] = {"why", "why me", "how come", "what for", "why should i",
+    "why do you ask", "why are you asking", "what do you mean", "why does it matter"};
+extern const PhraseList cWhyAnswers = kWhyAnswers;
+constexpr std::string_view kTapDenials[] = {"wasn t me", "wasnt me", "not me", "i stayed quiet",
+    "i didn t tap", "i didnt tap"};
+extern const PhraseList cTapDenials = kTapDenials;
+constexpr std::string_view kTapClaims[] = {"once", "twice", "one", "i tapped back", "i did it",
+    "it was me"};
+extern const PhraseList cTapClaims = kTapClaims;
+constexpr std::string_view kStepsGoing[] = {"they didn t", "they didnt", "still going",
+    "they kept going", "i still hear them", "they re getting closer", "behind me", "in the hall",
+    "in my room", "bedroom"};
+extern const PhraseList cStepsGoing = kStepsGoing;
+constexpr std::string_view kStepsStopped[] = {"they did", "yes they did", "they stopped",
+    "it stopped", "in the kitchen", "it s quiet", "its quiet", "at the kitchen",
+    "yes at the kitchen"};
+extern const PhraseList cStepsStopped = kStepsStopped;
+constexpr std::string_view kNobodyThere[] = {"nothing", "nobody", "no one", "no one there",
+    "nobody there", "just you", "only you", "i see nothing", "it s just you", "you re alone",
+    "youre alone", "there s nobody there", "there s no one there", "i dont see anyone",
+    "i don t see anyone", "all clear"};
+extern const PhraseList cNobodyThere = kNobodyThere;
+constexpr std::string_view kSeeRuth[] = {"her", "your wife", "ruth", "it s ruth", "its ruth",
+    "i see ruth", "i see her", "she s there", "she s behind you", "shes behind you"};
+extern const PhraseList cSeeRuth = kSeeRuth;
+constexpr std::string_view kSeeSomeone[] = {"someone", "someone s there", "there s someone",
+    "i see someone", "behind you", "look out", "turn around", "run", "a shadow", "a man",
+    "a woman"};
+extern const PhraseList cSeeSomeone = kSeeSomeone;
+constexpr std::string_view kLookRefusals[] = {"i can t", "i cant", "too scared", "i m scared",
+    "im scared", "you look", "do it yourself"};
+extern const PhraseList cLookRefusals = kLookRefusals;
+constexpr std::string_view kLookingNow[] = {"looking", "i m looking", "im looking", "i looked",
+    "i ll look", "ill look", "hold on", "one sec", "i don t mind", "i dont mind"};
+extern const PhraseList cLookingNow = kLookingNow;
+constexpr std::string_view kRetractLines[] = {" i take it back ", " take that back ",
+    " i changed my mind ", " forget i said that ", " scratch that ", " i didn t mean that "};
+extern const PhraseList cRetractLines = kRetractLines;
+constexpr std::string_view kBillExitPhrases[] = {"police", "cops", "murder", "killed", "dead",
+    "sugar", "keys", "coat", "phone", "when", "earlier", "before", "you said", "changed",
+    "contradiction"};
+extern const PhraseList cBillExitPhrases = kBillExitPhrases;
+constexpr std::string_view kLiarPhrases[] = {"you re lying", "you are lying", "liar",
+    "i don t believe you", "i dont believe you", "i don t buy it", "bullshit", "you made that up",
+    "that s a lie", "prove it"};
+extern const PhraseList cLiarPhrases = kLiarPhrases;
+constexpr std::string_view kDropItPhrases[] = {"don t bother", "dont bother", "leave it",
+    "forget it", "never mind", "nevermind"};
+extern const PhraseList cDropItPhrases = kDropItPhrases;
+constexpr std::string_view kShowBillPhrases[] = {"bill", "paper", "show me", "fetch it", "get it",
+    "bring it", "go on", "go then", "go ahead", "read it", "show it", "hand it over", "let me see",
+    "through the slot", "through the flap", "do it", "where is it"};
+extern const PhraseList cShowBillPhrases = kShowBillPhrases;
+constexpr std::string_view kFoldWhyPhrases[] = {"why", "what for", "why lie", "why did you lie",
+    "scared", "of what", "what do you mean", "what happened", "who", "who was it"};
+extern const PhraseList cFoldWhyPhrases = kFoldWhyPhrases;
+constexpr std::string_view kWhenPhrases[] = {"when", "what time", "which day", "how long ago"};
+extern const PhraseList cWhenPhrases = kWhenPhrases;
+
+// ==== Topic: the slot, the breath, china taps and the ring test ==================================
+constexpr std::string_view kSlotExitWords[] = {"police", "cops", "wife", "ruth", "kill", "murder",
+    "confess", "phone", "sugar", "coat", "keys", "bank", "bye", "goodnight"};
+extern const PhraseList cSlotExitWords = kSlotExitWords;
+constexpr std::string_view kHidePhrases[] = {"hide your face", "duck down", "get out of sight",
+    "move out of sight", "get out of view", "move out of view", "get your face out",
+    "go underneath", "get below the slot", "move away from the slot"};
+extern const PhraseList cHidePhrases = kHidePhrases;
+constexpr std::string_view kComeUpPhrases[] = {"come back", "come up", "show yourself",
+    "show me your face", "look at me", "come out", "stand up", "get back up", "show your face",
+    "let me see you", "come closer", "stop hiding"};
+extern const PhraseList cComeUpPhrases = kComeUpPhrases;
+constexpr std::string_view kNoBreathPhrases[] = {"nope", "nothing", "can t", "cant", "nah"};
+extern const PhraseList cNoBreathPhrases = kNoBreathPhrases;
+constexpr std::string_view kHearItPhrases[] = {"yes", "yeah", "yep", "i can", "i do", "i hear it",
+    "i hear you", "loud and clear"};
+extern const PhraseList cHearItPhrases = kHearItPhrases;
+constexpr std::string_view kQuietBreakers[] = {"yes", "no", "hello", "hey", "stop", "nope", "ok",
+    "okay", "i can", "i hear it", "i did", "what", "why"};
+extern const PhraseList cQuietBreakers = kQuietBreakers;
+constexpr std::string_view kStillTherePhrases[] = {"still there", "are you there", "where are you",
+    "where did you go", "where d you go", "where have you gone", "can you hear me", "hello",
+    "you gone", "did you leave", "i can t see you", "i cant see you"};
+extern const PhraseList cStillTherePhrases = kStillTherePhrases;
+constexpr std::string_view kBreathPhrases[] = {"breath", "breathing", "behind me",
+    "what was that noise", "who was that", "what is that sound", "what was that sound",
+    "who is in here", "in my room", "inside my flat"};
+extern const PhraseList cBreathPhrases = kBreathPhrases;
+constexpr std::string_view kWhereWentPhrases[] = {"where did you go", "where were you",
+    "why did you hide", "why did you duck", "why did you move", "where did you disappear"};
+extern const PhraseList cWhereWentPhrases = kWhereWentPhrases;
+constexpr std::string_view kChinaExitPhrases[] = {"police", "go home", "confess", "call",
+    "give you", "bring you", "go away", "bye", "goodnight"};
+extern const PhraseList cChinaExitPhrases = kChinaExitPhrases;
+constexpr std::string_view kTapStoryPhrases[] = {"i tapped", "i knocked on the mug", "cup answered",
+    "mug answered", "taps from", "locked room", "someone tapped", "someone knocked",
+    "footsteps in my", "heard footsteps", "one tap back", "i answered it", "i answered the taps",
+    "two taps", "something answered", "answered me", "knocked back", "tapped back",
+    "who answered the", "who tapped", "who knocked", "who was in my flat"};
+extern const PhraseList cTapStoryPhrases = kTapStoryPhrases;
+constexpr std::string_view kChinaAskPhrases[] = {"ruth", "wife", "was it her", "who was it",
+    "what does it mean", "how do you know"};
+extern const PhraseList cChinaAskPhrases = kChinaAskPhrases;
+constexpr std::string_view kRingExitPhrases[] = {"police", "cops", "surrender", "turn yourself in",
+    "confess", "murder", "kill", "killed", "phone", "call", "ring her", "ring me", "ring ruth",
+    "ring back", "ring it back", "ring the", "ring your", "ring my", "sugar", "goodnight", "bye",
+    "go home", "go away", "keys", "coat", "blood", "bleeding"};
+extern const PhraseList cRingExitPhrases = kRingExitPhrases;
+constexpr std::string_view kRingDeclinePhrases[] = {"no thanks", "rather not", "please don t",
+    "please dont", "don t do it", "dont do it", "nope", "leave it"};
+extern const PhraseList cRingDeclinePhrases = kRingDeclinePhrases;
+constexpr std::string_view kRingAcceptPhrases[] = {"yes please", "go on", "go ahead", "do it",
+    "let me hear"};
+extern const PhraseList cRingAcceptPhrases = kRingAcceptPhrases;
+constexpr std::string_view kRingWords[] = {"ring", "rings", "wedding band", "opal", "the stone",
+    "blue stone", "your pocket", "little finger"};
+extern const PhraseList cRingWords = kRingWords;
+constexpr std::string_view kBandAskPhrases[] = {"whose", "who s is it", "who does it belong to",
+    "hers", "yours", "is it ruth s", "where from", "where d you get it", "where did you get it",
+    "give it", "hand it", "show it", "let me see", "prove it", "try it", "do it", "tap twice",
+    "knock twice", "let me hear", "again", "what was that", "who was that", "who answered",
+    "what answered", "behind me", "inside my flat", "you said it", "you said yours",
+    "why do you have it", "why have you got it", "how did you get it", "where was it",
+    "when was that", "what day", "what time"};
+extern const PhraseList cBandAskPhrases = kBandAskPhrases;
+constexpr std::string_view kRingAcceptClauses[] = {" yes ", " ok ", " okay ", " sure ", " please ",
+    " yeah "};
+extern const PhraseList cRingAcceptClauses = kRingAcceptClauses;
+
+// ==== Topic: the sugar night's stain, calm and pursuit ===========================================
+constexpr std::string_view kSugarExitPhrases[] = {"sugar", "police", "cops", "murder", "killed",
+    "kill", "confess", "turn yourself in", "phone", "go home", "go away", "bye", "goodnight",
+    "let you in", "come inside", "open the door", "give you", "bring you", "keys", "bank", "coat",
+    "i m hurt", "im hurt", "i am hurt", "i m scared", "im scared", "i am scared", "my hand",
+    "my blood"};
+extern const PhraseList cSugarExitPhrases = kSugarExitPhrases;
+constexpr std::string_view kAboutYouWords[] = {"you", "u", "ur", "your", "youre", "gordon"};
+extern const PhraseList cAboutYouWords = kAboutYouWords;
+constexpr std::string_view kHerTheyWords[] = {"ruth", "wife", "her", "she", "they"};
+extern const PhraseList cHerTheyWords = kHerTheyWords;
+constexpr std::string_view kBloodWords[] = {"blood", "bloody hands", "red stuff", "red stain",
+    "red on your", "stain on your", "bleeding"};
+extern const PhraseList cBloodWords = kBloodWords;
+constexpr std::string_view kHandWords[] = {"hand", "hands", "finger", "fingers", "knuckles", "palm",
+    "sleeve", "wrist"};
+extern const PhraseList cHandWords = kHandWords;
+constexpr std::string_view kWhoseWords[] = {"whose", "who s", "is it yours", "is that yours",
+    "yours", "is it hers", "is that hers", "hers", "belong to", "is it ruth s"};
+extern const PhraseList cWhoseWords = kWhoseWords;
+constexpr std::string_view kHurtHerQuestions[] = {"where is", "what happened to", "did you hurt"};
+extern const PhraseList cHurtHerQuestions = kHurtHerQuestions;
+constexpr std::string_view kShowHandPhrases[] = {"show me", "let me see", "let me look", "prove it",
+    "which hand", "hold it up", "show your", "other hand", "open your fist", "both hands",
+    "turn it over"};
+extern const PhraseList cShowHandPhrases = kShowHandPhrases;
+constexpr std::string_view kPocketPhrases[] = {"holding on to", "in your pocket",
+    "what are you holding", "what s in there", "whats in there", "show me what",
+    "empty your pocket", "what is in your pocket", "what have you got there"};
+extern const PhraseList cPocketPhrases = kPocketPhrases;
+constexpr std::string_view kGlassPhrases[] = {"get that", "get it", "where from", "what happened",
+    "what did you do", "how d you", "how did you", "cut yourself", "what cut", "what broke",
+    "what glass", "washing up", "broken glass", "don t believe", "dont believe", "lying", "a lie",
+    "bullshit"};
+extern const PhraseList cGlassPhrases = kGlassPhrases;
+constexpr std::string_view kOwnBloodPhrases[] = {"blood pressure", "blood type", "bloody hell",
+    "nosebleed", "i m bleeding", "im bleeding", "i am bleeding"};
+extern const PhraseList cOwnBloodPhrases = kOwnBloodPhrases;
+constexpr std::string_view kHurtYouPhrases[] = {"you hurt", "u hurt", "you injured", "you in pain",
+    "you in any pain", "you wounded", "you get hurt", "you been hurt", "hurt yourself",
+    "somebody hurt you", "someone hurt you", "you limping"};
+extern const PhraseList cHurtYouPhrases = kHurtYouPhrases;
+constexpr std::string_view kHandTroublePhrases[] = {"wrong", "happen", "happened", "cut", "holding",
+    "hiding", "hide", "hurt", "injured", "show me", "show your"};
+extern const PhraseList cHandTroublePhrases = kHandTroublePhrases;
+constexpr std::string_view kHurtOthersPhrases[] = {"hurt me", "hurt someone", "hurt anyone",
+    "hurt anybody", "hurt people", "hurt us", "hurt him", "hurt a", "hurt the", "hurt my",
+    "hurt your wife"};
+extern const PhraseList cHurtOthersPhrases = kHurtOthersPhrases;
+constexpr std::string_view kCalmPhrases[] = {"take a breath", "deep breath", "just breathe",
+    "breathe with me", "slow breaths", "slow down", "calm down", "steady now", "count to ten",
+    "in through your nose", "breathe slowly", "breathe in", "try to relax"};
+extern const PhraseList cCalmPhrases = kCalmPhrases;
+constexpr std::string_view kEyesPhrases[] = {"look at me", "look me in the eye", "eyes on me",
+    "look into my eyes", "make eye contact", "look at my face"};
+extern const PhraseList cEyesPhrases = kEyesPhrases;
+constexpr std::string_view kStayPhrases[] = {"somewhere to stay", "place to stay",
+    "somewhere to sleep", "place to sleep", "nowhere to go", "stay the night", "crash here",
+    "sleep on my couch", "sleep on my sofa", "somewhere to go"};
+extern const PhraseList cStayPhrases = kStayPhrases;
+constexpr std::string_view kSafePhrases[] = {"safe out there", "you safe", "u safe",
+    "you feel safe", "you in danger", "you in any danger", "you feel in danger", "you in trouble"};
+extern const PhraseList cSafePhrases = kSafePhrases;
+constexpr std::string_view kWhoChasesPhrases[] = {"someone following you", "somebody following you",
+    "anyone following you", "who followed you", "who is following you", "who s following you",
+    "who was following you", "who s after you", "who is after you", "who are you running from",
+    "who was chasing you", "who is chasing you", "who s chasing you"};
+extern const PhraseList cWhoChasesPhrases = kWhoChasesPhrases;
+constexpr std::string_view kFollowWords[] = {"following", "followed", "chasing", "chased",
+    "after you", "watching you", "tracking you", "looking back", "turning around", "looking over",
+    "looking behind", "glancing back", "running from", "hiding from", "being watched",
+    "being stalked", "being followed", "in danger", "safe out there", "you safe", "u safe",
+    "you feel safe"};
+extern const PhraseList cFollowWords = kFollowWords;
+constexpr std::string_view kPlayerFollowsPhrases[] = {"i m following", "im following", "i followed",
+    "who s behind you", "who is behind you", "someone behind you", "are you following me",
+    "watching me", "you following me", "you chasing me", "you after me"};
+extern const PhraseList cPlayerFollowsPhrases = kPlayerFollowsPhrases;
+constexpr std::string_view kPursuitQuestions[] = {"who was it", "who is it", "what was it",
+    "what happened", "since when", "how long", "who followed", "did you see", "did you look",
+    "why not", "where from", "who s there"};
+extern const PhraseList cPursuitQuestions = kPursuitQuestions;
+constexpr std::string_view kPulseQuestions[] = {"what happened", "what s wrong", "whats wrong",
+    "talk to me", "tell me", "what happened tonight", "what actually happened",
+    "what really happened", "start at the beginning", "why not", "what is wrong"};
+extern const PhraseList cPulseQuestions = kPulseQuestions;
+constexpr std::string_view kNervousWords[] = {"nervous", "shaky", "trembling", "shaking",
+    "sweating", "panicking", "terrified", "jumpy", "anxious", "frightened", "on edge",
+    "out of breath", "breathing so hard", "breathing heavily", "you scared", "you afraid",
+    "you look scared", "you seem scared", "you sound scared", "you so scared", "you so afraid"};
+extern const PhraseList cNervousWords = kNervousWords;
+constexpr std::string_view kScaredOfYouPhrases[] = {"you scared me", "scared of you",
+    "afraid of you", "you make me", "i feel", "i m nervous", "im nervous", "i am nervous"};
+extern const PhraseList cScaredOfYouPhrases = kScaredOfYouPhrases;
+
+// ==== Topic: the mug, cups, landing, errand, seat and keepsakes ==================================
+constexpr std::string_view kInspectExitPhrases[] = {"police", "turn yourself in", "go home",
+    "give you", "bring you", "leave", "bye", "goodnight"};
+extern const PhraseList cInspectExitPhrases = kInspectExitPhrases;
+constexpr std::string_view kMugPhrases[] = {"blue mug", "blue cup", "chipped mug", "chipped cup",
+    "ruth s mug", "ruth s cup", "chip in the", "groove", "bottom of the cup", "bottom of the mug",
+    "her mug", "her cup", "the blue one", "ring on the cup", "mug in my kitchen"};
+extern const PhraseList cMugPhrases = kMugPhrases;
+constexpr std::string_view kMugMarkPhrases[] = {"ring", "chip", "mark", "scratch", "what happened",
+    "what was that", "your wife", "ruth"};
+extern const PhraseList cMugMarkPhrases = kMugMarkPhrases;
+constexpr std::string_view kTeaTalkWords[] = {"tea", "sugar", "coffee"};
+extern const PhraseList cTeaTalkWords = kTeaTalkWords;
+constexpr std::string_view kCupExitPhrases[] = {"police", "kill", "murder", "dead", "door",
+    "go away", "bye", "goodnight", "leave", "give you", "bring you", "here you go", "get you",
+    "take the sugar", "dont have", "don t have", "out of sugar", "i have no", "i have some",
+    "i have sugar", "no sugar left", "phone", "keys", "coat", "bank"};
+extern const PhraseList cCupExitPhrases = kCupExitPhrases;
+constexpr std::string_view kTeaWords[] = {"tea", "coffee", "brew", "sugar", "kettle", "cuppa",
+    "cups", "cup", "sugars", "teaspoons"};
+extern const PhraseList cTeaWords = kTeaWords;
+constexpr std::string_view kRememberTeaPhrases[] = {"how do i take", "how many do i take",
+    "remember how many", "remember my tea", "remember my coffee", "how many did i say",
+    "remember my sugar", "my usual", "remember the spoon", "that spoon", "spoon again"};
+extern const PhraseList cRememberTeaPhrases = kRememberTeaPhrases;
+constexpr std::string_view kAgainPhrases[] = {"again", "do it again", "once more", "repeat it",
+    "repeat that"};
+extern const PhraseList cAgainPhrases = kAgainPhrases;
+constexpr std::string_view kOffTopicWords[] = {"age", "years", "old", "live", "name", "family",
+    "kids", "alone", "knock", "times", "clock", "minutes", "hours"};
+extern const PhraseList cOffTopicWords = kOffTopicWords;
+constexpr std::string_view kNoSugarWords[] = {"none", "zero", "0", "without", "black", "no sugar",
+    "no thanks", "nothing", "unsweetened", "no", "i don t", "i dont", "neither"};
+extern const PhraseList cNoSugarWords = kNoSugarWords;
+constexpr std::string_view kThreeWords[] = {"three", "3"};
+extern const PhraseList cThreeWords = kThreeWords;
+constexpr std::string_view kTwoWords[] = {"two", "2", "couple"};
+extern const PhraseList cTwoWords = kTwoWords;
+constexpr std::string_view kOneWords[] = {"one", "1", "single", "a little", "just a bit"};
+extern const PhraseList cOneWords = kOneWords;
+constexpr std::string_view kTooManyWords[] = {"four", "five", "six", "seven", "eight", "nine",
+    "ten", "4", "5", "6", "7", "8", "9", "10", "loads", "lots", "all of it"};
+extern const PhraseList cTooManyWords = kTooManyWords;
+constexpr std::string_view kKitchenSoundPhrases[] = {"what was that", "that sound", "the noise",
+    "i heard", "was that", "my kitchen", "my flat", "where did that", "why did that",
+    "how did you do", "the spoon", "who did that", "who s in", "who is in", "someone",
+    "what do you mean", "what the hell", "what the fuck", "behind me", "what was it"};
+extern const PhraseList cKitchenSoundPhrases = kKitchenSoundPhrases;
+constexpr std::string_view kWithYouPhrases[] = {"who else is there", "anyone with you"};
+extern const PhraseList cWithYouPhrases = kWithYouPhrases;
+constexpr std::string_view kOtherCupPhrases[] = {"who for", "for whom", "who is it for",
+    "who s it for", "who are you making", "who else", "two cups", "other cup", "second cup",
+    "another cup", "for ruth", "for your wife", "for her", "who drinks", "who is drinking",
+    "who are you having", "who are you with"};
+extern const PhraseList cOtherCupPhrases = kOtherCupPhrases;
+constexpr std::string_view kHowSweetPhrases[] = {"how many", "how much", "how sweet",
+    "what do you take", "what kind of tea", "what sort of tea", "how do you take",
+    "how do you like", "milk"};
+extern const PhraseList cHowSweetPhrases = kHowSweetPhrases;
+constexpr std::string_view kCupQuestionPhrases[] = {"how many", "how much", "why three", "three",
+    "how do you take it", "what kind", "how sweet", "and you", "what about you"};
+extern const PhraseList cCupQuestionPhrases = kCupQuestionPhrases;
+constexpr std::string_view kWhatForPhrases[] = {"what for", "for what", "why", "what do you need",
+    "what do you want", "what s it for", "what are you using", "what are you doing",
+    "what will you", "what is it for", "making", "baking", "is it for", "are you having",
+    "are you drinking", "what are you drinking", "need it for", "what s the", "do you drink"};
+extern const PhraseList cWhatForPhrases = kWhatForPhrases;
+constexpr std::string_view kMakingPhrases[] = {"what are you making", "what re you making",
+    "what are you cooking", "what are you baking", "what are you drinking",
+    "what do you need it for", "what do you want it for", "what s it for",
+    "what are you gonna make", "what you making", "what are you having"};
+extern const PhraseList cMakingPhrases = kMakingPhrases;
+constexpr std::string_view kAlonePhrases[] = {"who else is there", "anyone with you",
+    "somebody with you", "is anyone there with you", "who s with you", "who is with you",
+    "are you by yourself", "are you alone", "is it just you", "are you on your own",
+    "anyone else out there", "someone behind you", "who s behind you", "who is behind you",
+    "are you the only one"};
+extern const PhraseList cAlonePhrases = kAlonePhrases;
+constexpr std::string_view kLandingQuestions[] = {"footsteps", "whose", "who is it", "can you see",
+    "did you see", "what is it", "behind you", "what did you hear"};
+extern const PhraseList cLandingQuestions = kLandingQuestions;
+constexpr std::string_view kDayPhrases[] = {"how was your day", "what did you do today",
+    "what have you been doing", "what did you do this morning", "how was today",
+    "what were you doing today", "what did you get up to", "what have you been up to",
+    "what did you do all day", "how s your day", "how was work"};
+extern const PhraseList cDayPhrases = kDayPhrases;
+constexpr std::string_view kErrandQuestions[] = {"what did you buy", "what for", "which shop",
+    "why not", "sugar", "what did you get"};
+extern const PhraseList cErrandQuestions = kErrandQuestions;
+constexpr std::string_view kTalkOfferPhrases[] = {"do you want to talk", "wanna talk",
+    "want to chat", "do you need to talk", "you want to talk", "would you like to talk",
+    "do you need someone to talk to", "want some company", "need some company",
+    "do you need a friend", "want me to listen", "i m listening", "i am listening", "im listening",
+    "i can listen", "i m here for you", "im here for you", "what s on your mind",
+    "something on your mind"};
+extern const PhraseList cTalkOfferPhrases = kTalkOfferPhrases;
+constexpr std::string_view kDontMindPhrases[] = {"i don t mind", "i dont mind"};
+extern const PhraseList cDontMindPhrases = kDontMindPhrases;
+constexpr std::string_view kStandPhrases[] = {"nah", "please don t", "rather not"};
+extern const PhraseList cStandPhrases = kStandPhrases;
+constexpr std::string_view kSitYesPhrases[] = {"yes", "yeah", "please", "okay", "ok", "go on",
+    "of course", "sure", "fine", "sit", "you can", "that s fine", "go ahead", "i don t mind",
+    "i dont mind"};
+extern const PhraseList cSitYesPhrases = kSitYesPhrases;
+constexpr std::string_view kSeatQuestions[] = {"tell me", "what happened", "what s wrong",
+    "say something", "go on", "what is it"};
+extern const PhraseList cSeatQuestions = kSeatQuestions;
+constexpr std::string_view kKeptExitPhrases[] = {"police", "cops", "sugar", "confess", "kill",
+    "goodnight", "bye"};
+extern const PhraseList cKeptExitPhrases = kKeptExitPhrases;
+constexpr std::string_view kSpoonWords[] = {"spoon", "teaspoon"};
+extern const PhraseList cSpoonWords = kSpoonWords;
+constexpr std::string_view kMatchWords[] = {"matches", "matchbox", "match box"};
+extern const PhraseList cMatchWords = kMatchWords;
+constexpr std::string_view kRemoteWords[] = {"remote", "clicker"};
+extern const PhraseList cRemoteWords = kRemoteWords;
+constexpr std::string_view kGiftQuestions[] = {"what did i give you", "what did you keep",
+    "give it back", "what did you do with it", "remember my gift", "what did i bring you",
+    "my present"};
+extern const PhraseList cGiftQuestions = kGiftQuestions;
+constexpr std::string_view kAskWhichClauses[] = {" what ", " why ", " who ", " where ", " how "};
+extern const PhraseList cAskWhichClauses = kAskWhichClauses;
+constexpr std::string_view kSugarYesClauses[] = {" yes ", " sure ", " okay "};
+extern const PhraseList cSugarYesClauses = kSugarYesClauses;
+constexpr std::string_view kWhatForClauses[] = {" what for ", " for what "};
+extern const PhraseList cWhatForClauses = kWhatForClauses;
+
+// ==== Topic: the ring stone, prints, cross-check and sugar-night greeting ========================
+constexpr std::string_view kStoneExitPhrases[] = {"phone", "call", "police", "cops", "confess",
+    "murder", "kill", "goodnight", "bye", "leave"};
+extern const PhraseList cStoneExitPhrases = kStoneExitPhrases;
+constexpr std::string_view kStonePhrases[] = {"her ring", "the stone", "what stone", "what metal",
+    "the metal", "ruth s ring", "ruths ring", "which ring", "wedding ring", "two taps behind",
+    "what made that sound"};
+extern const PhraseList cStonePhrases = kStonePhrases;
+constexpr std::string_view kPrintExitPhrases[] = {"police", "cops", "surrender", "confess", "kill",
+    "murder", "goodnight", "bye", "go away", "phone", "sugar", "my name"};
+extern const PhraseList cPrintExitPhrases = kPrintExitPhrases;
+constexpr std::string_view kPhotoPhrases[] = {"photo", "photos", "photograph", "photographs",
+    "prints", "pictures", "frame", "frames", "the picture", "pencil", "the writing", "photo frame",
+    "negatives"};
+extern const PhraseList cPhotoPhrases = kPhotoPhrases;
+constexpr std::string_view kWalkPhrases[] = {"17a", "17 a", "she walked", "i walked",
+    "tell him i walked", "on foot", "walked there", "walked away"};
+extern const PhraseList cWalkPhrases = kWalkPhrases;
+constexpr std::string_view kStopPhrases[] = {"18a", "18 a", "watching the stop", "see the stop",
+    "watched the stop", "watching her", "kitchen window"};
+extern const PhraseList cStopPhrases = kStopPhrases;
+constexpr std::string_view kPrintDoubtPhrases[] = {"lied", "lying", "lie", "bus", "car", "taxi",
+    "driver", "see her", "saw her", "never saw", "didn t see", "didnt see", "how do you know",
+    "prove it", "which is it", "never left", "tail lights", "contradiction"};
+extern const PhraseList cPrintDoubtPhrases = kPrintDoubtPhrases;
+constexpr std::string_view kOtherPrintPhrases[] = {"other one", "other frame", "other picture",
+    "other photo", "where is it"};
+extern const PhraseList cOtherPrintPhrases = kOtherPrintPhrases;
+constexpr std::string_view kStoryPhrases[] = {"which story is true", "which version", "which story",
+    "which one is true", "two different places", "changed your story", "my notes say",
+    "i wrote it down", "you told me something different"};
+extern const PhraseList cStoryPhrases = kStoryPhrases;
+constexpr std::string_view kRecallPhrases[] = {"you said", "you told", "wasn t she", "wasnt she",
+    "thought she", "yesterday", "earlier", "last night", "before", "what about"};
+extern const PhraseList cRecallPhrases = kRecallPhrases;
+constexpr std::string_view kAskForRuthPhrases[] = {"speak to her", "talk to her", "speak with her",
+    "talk with her", "reach her", "contact her", "call her", "phone her", "ring her", "call ruth",
+    "phone ruth", "her number", "her phone number", "let me speak to ruth", "hear her voice"};
+extern const PhraseList cAskForRuthPhrases = kAskForRuthPhrases;
+constexpr std::string_view kSeriousPhrases[] = {"sugar", "ruth", "wife", "police", "cops", "murder",
+    "kill", "dead", "999", "911", "goodnight", "bye", "leave", "go away", "stop knocking", "knock",
+    "tape", "coat", "key", "keys", "door", "alone", "scared"};
+extern const PhraseList cSeriousPhrases = kSeriousPhrases;
+constexpr std::string_view kYouWords[] = {"you", "u", "ur", "gordon"};
+extern const PhraseList cYouWords = kYouWords;
+constexpr std::string_view kDoingWords[] = {"doing", "doin", "feeling", "feelin", "holding up",
+    "holdin up", "feelin alright"};
+extern const PhraseList cDoingWords = kDoingWords;
+constexpr std::string_view kStateWords[] = {"fine", "well", "ok", "okay", "alright", "all right",
+    "good", "better", "bad", "holding up", "holdin up"};
+extern const PhraseList cStateWords = kStateWords;
+constexpr std::string_view kHowAreYouPhrases[] = {"u ok", "u okay", "u alright", "you good",
+    "you all good", "how are you", "how r you", "how r u", "how you doing", "how are things",
+    "how s it going", "hows it going", "you alright", "you all right", "you ok", "you okay",
+    "everything alright", "everything ok", "everything okay", "everything all right",
+    "what s wrong", "whats wrong", "what is wrong", "what s the matter", "what happened to you",
+    "what s up", "whats up", "why are you upset", "you sound upset", "you sound nervous",
+    "you look worried", "are you nervous"};
+extern const PhraseList cHowAreYouPhrases = kHowAreYouPhrases;
+constexpr std::string_view kRealReasonPhrases[] = {"why are you really here",
+    "what do you really want", "what s really wrong", "whats really wrong", "what brought you here",
+    "what is it"};
+extern const PhraseList cRealReasonPhrases = kRealReasonPhrases;
+constexpr std::string_view kDeclineCallPhrases[] = {"no", "nope", "nah", "don t", "dont", "do not",
+    "please don t", "not now", "rather not", "no thanks", "forget it", "never mind"};
+extern const PhraseList cDeclineCallPhrases = kDeclineCallPhrases;
+constexpr std::string_view kAcceptCallPhrases[] = {"yes", "yeah", "yep", "sure", "ok", "okay",
+    "go ahead", "go on", "do it", "please", "call back", "ring back", "call them back",
+    "let s hear it", "show me"};
+extern const PhraseList cAcceptCallPhrases = kAcceptCallPhrases;
+constexpr std::string_view kWhoCalledPhrases[] = {"who", "what number", "whose number",
+    "are you sure", "what did they say", "who was it", "what was it"};
+extern const PhraseList cWhoCalledPhrases = kWhoCalledPhrases;
+constexpr std::string_view kPersonalPhrases[] = {"old", "age", "feeling about", "still alive",
+    "doing here", "going to", "family", "your name", "birthday", "my name"};
+extern const PhraseList cPersonalPhrases = kPersonalPhrases;
+constexpr std::string_view kMyNotesSay[] = {"my notes say"};
+extern const PhraseList cMyNotesSay = kMyNotesSay;
+constexpr std::string_view kRealReasonClauses[] = {" what happened ", " tell me what happened "};
+extern const PhraseList cRealReasonClauses = kRealReasonClauses;
+constexpr std::string_view kGreetingClauses[] = {" hi ", " hey ", " hello ", " hello gordon ",
+    " hi gordon ", " hey gordon ", " good evening "};
+extern const PhraseList cGreetingClauses = kGreetingClauses;

@@ -164,3 +164,157 @@ struct OfferKindRow {
 };
 /// The rows in the order they are tried; the first prefix that begins the mesh name wins.
 extern const std::span<const OfferKindRow> cOfferKinds;
+
+// ==== Topic: the frame, follow-up answers, retractions and the bill ==============================
+extern const PhraseList cNegationWords;
+extern const PhraseList cSelfWords;
+extern const PhraseList cWhyWords;
+extern const PhraseList cHerWords;
+extern const PhraseList cFollowUpPhrases;
+extern const PhraseList cYesAnswers;
+extern const PhraseList cNoAnswers;
+extern const PhraseList cUnsureAnswers;
+extern const PhraseList cWhyAnswers;
+extern const PhraseList cTapDenials;
+extern const PhraseList cTapClaims;
+extern const PhraseList cStepsGoing;
+extern const PhraseList cStepsStopped;
+extern const PhraseList cNobodyThere;
+extern const PhraseList cSeeRuth;
+extern const PhraseList cSeeSomeone;
+extern const PhraseList cLookRefusals;
+extern const PhraseList cLookingNow;
+extern const PhraseList cRetractLines;
+extern const PhraseList cBillExitPhrases;
+extern const PhraseList cLiarPhrases;
+extern const PhraseList cDropItPhrases;
+extern const PhraseList cShowBillPhrases;
+extern const PhraseList cFoldWhyPhrases;
+extern const PhraseList cWhenPhrases;
+inline constexpr std::string_view cNoClause = " no ";
+inline constexpr std::string_view cYesClause = " yes ";
+inline constexpr std::string_view cPleaseClause = " please ";
+inline constexpr std::string_view cOkClause = " ok ";
+inline constexpr std::string_view cFollowUpFiller =
+    " it that them they both one ones two of which where why how who when what else"
+    " then go on and explain mean but really was is were are exactly so about there"
+    " did happen happened to though again the other set please huh wait hang right"
+    " for ";
+
+// ==== Topic: the slot, the breath, china taps and the ring test ==================================
+extern const PhraseList cSlotExitWords;
+extern const PhraseList cHidePhrases;
+extern const PhraseList cComeUpPhrases;
+extern const PhraseList cNoBreathPhrases;
+extern const PhraseList cHearItPhrases;
+extern const PhraseList cQuietBreakers;
+extern const PhraseList cStillTherePhrases;
+extern const PhraseList cBreathPhrases;
+extern const PhraseList cWhereWentPhrases;
+extern const PhraseList cChinaExitPhrases;
+extern const PhraseList cTapStoryPhrases;
+extern const PhraseList cChinaAskPhrases;
+extern const PhraseList cRingExitPhrases;
+extern const PhraseList cRingDeclinePhrases;
+extern const PhraseList cRingAcceptPhrases;
+extern const PhraseList cRingWords;
+extern const PhraseList cBandAskPhrases;
+inline constexpr std::string_view cHideClause = " hide ";
+inline constexpr std::string_view cDontWantToSeeYouClause = " i don t want to see you ";
+inline constexpr std::string_view cGordonClause = " gordon ";
+extern const PhraseList cRingAcceptClauses;
+inline constexpr std::string_view cRuthClause = " ruth ";
+
+// ==== Topic: the sugar night's stain, calm and pursuit ===========================================
+extern const PhraseList cSugarExitPhrases;
+extern const PhraseList cAboutYouWords;
+extern const PhraseList cHerTheyWords;
+extern const PhraseList cBloodWords;
+extern const PhraseList cHandWords;
+extern const PhraseList cWhoseWords;
+extern const PhraseList cHurtHerQuestions;
+extern const PhraseList cShowHandPhrases;
+extern const PhraseList cPocketPhrases;
+extern const PhraseList cGlassPhrases;
+extern const PhraseList cOwnBloodPhrases;
+extern const PhraseList cHurtYouPhrases;
+extern const PhraseList cHandTroublePhrases;
+extern const PhraseList cHurtOthersPhrases;
+extern const PhraseList cCalmPhrases;
+extern const PhraseList cEyesPhrases;
+extern const PhraseList cStayPhrases;
+extern const PhraseList cSafePhrases;
+extern const PhraseList cWhoChasesPhrases;
+extern const PhraseList cFollowWords;
+extern const PhraseList cPlayerFollowsPhrases;
+extern const PhraseList cPursuitQuestions;
+extern const PhraseList cPulseQuestions;
+extern const PhraseList cNervousWords;
+extern const PhraseList cScaredOfYouPhrases;
+inline constexpr std::string_view cYourWifeClause = " your wife ";
+
+// ==== Topic: the mug, cups, landing, errand, seat and keepsakes ==================================
+extern const PhraseList cInspectExitPhrases;
+extern const PhraseList cMugPhrases;
+extern const PhraseList cMugMarkPhrases;
+extern const PhraseList cTeaTalkWords;
+extern const PhraseList cCupExitPhrases;
+extern const PhraseList cTeaWords;
+extern const PhraseList cRememberTeaPhrases;
+extern const PhraseList cAgainPhrases;
+extern const PhraseList cOffTopicWords;
+extern const PhraseList cNoSugarWords;
+extern const PhraseList cThreeWords;
+extern const PhraseList cTwoWords;
+extern const PhraseList cOneWords;
+extern const PhraseList cTooManyWords;
+extern const PhraseList cKitchenSoundPhrases;
+extern const PhraseList cWithYouPhrases;
+extern const PhraseList cOtherCupPhrases;
+extern const PhraseList cHowSweetPhrases;
+extern const PhraseList cCupQuestionPhrases;
+extern const PhraseList cWhatForPhrases;
+extern const PhraseList cMakingPhrases;
+extern const PhraseList cAlonePhrases;
+extern const PhraseList cLandingQuestions;
+extern const PhraseList cDayPhrases;
+extern const PhraseList cErrandQuestions;
+extern const PhraseList cTalkOfferPhrases;
+extern const PhraseList cDontMindPhrases;
+extern const PhraseList cStandPhrases;
+extern const PhraseList cSitYesPhrases;
+extern const PhraseList cSeatQuestions;
+extern const PhraseList cKeptExitPhrases;
+extern const PhraseList cSpoonWords;
+extern const PhraseList cMatchWords;
+extern const PhraseList cRemoteWords;
+extern const PhraseList cGiftQuestions;
+extern const PhraseList cAskWhichClauses;
+extern const PhraseList cSugarYesClauses;
+extern const PhraseList cWhatForClauses;
+
+// ==== Topic: the ring stone, prints, cross-check and sugar-night greeting ========================
+extern const PhraseList cStoneExitPhrases;
+extern const PhraseList cStonePhrases;
+extern const PhraseList cPrintExitPhrases;
+extern const PhraseList cPhotoPhrases;
+extern const PhraseList cWalkPhrases;
+extern const PhraseList cStopPhrases;
+extern const PhraseList cPrintDoubtPhrases;
+extern const PhraseList cOtherPrintPhrases;
+extern const PhraseList cStoryPhrases;
+extern const PhraseList cRecallPhrases;
+extern const PhraseList cAskForRuthPhrases;
+extern const PhraseList cSeriousPhrases;
+extern const PhraseList cYouWords;
+extern const PhraseList cDoingWords;
+extern const PhraseList cStateWords;
+extern const PhraseList cHowAreYouPhrases;
+extern const PhraseList cRealReasonPhrases;
+extern const PhraseList cDeclineCallPhrases;
+extern const PhraseList cAcceptCallPhrases;
+extern const PhraseList cWhoCalledPhrases;
+extern const PhraseList cPersonalPhrases;
+extern const PhraseList cMyNotesSay;
+extern const PhraseList cRealReasonClauses;
+extern const PhraseList cGreetingClauses;

@@ -322,6 +322,10 @@ bool ChooseDoorReply(TopicState& topics, std::string_view clause, const MatchRes
 /// The scene stage at the door: the landing, the offer scene and the knock-back question.
 bool ChooseSceneReply(TopicState& topics, std::string_view clause, const MatchResult& match,
                       bool caught);
+/// The topic stage: the visitor's hand-written answers by topic. Names the node to run, or hands
+/// a rewritten question (or the clause unchanged) on to the case stage. `caught` declines at once.
+ReplyChoice ChooseTopicReply(TopicState& topics, std::string_view clause, const MatchResult& match,
+                             bool caught);
 
 // ---- Hooks into other subsystems ------------------------------------------------------------
 

@@ -91,6 +91,46 @@ constexpr TalkName cTalkNames[] = {
     {K::Node, "truth.offer"}, {K::Node, "trace.dinner"}, {K::Node, "trace.ledger"},
     {K::Node, "trace.tape"}, {K::Node, "trace.message"}, {K::Node, "trace.envelope"},
     {K::Node, "trace.knock"}, {K::Node, "trace.inside"}, {K::Node, "truth.go"},
+
+    // ---- Topic replies, by family ----
+    // Follow-up answers.
+    {K::Node, "voice.tapExplain"}, {K::Node, "voice.countSteps"}, {K::Node, "voice.lookReason"},
+    {K::Node, "voice.tapDenied"}, {K::Node, "voice.tapClaim"}, {K::Node, "voice.stepsMoving"},
+    {K::Node, "voice.stepsStill"}, {K::Node, "voice.emptyLanding"}, {K::Node, "voice.seeRuth"},
+    {K::Node, "voice.seeShape"}, {K::Node, "voice.lookRefused"}, {K::Node, "voice.lookNow"},
+    // Retractions, the bill and the fold.
+    {K::Node, "voice.retract"}, {K::Node, "voice.unsay"}, {K::Node, "voice.billDrop"},
+    {K::Node, "voice.alibi"}, {K::Node, "voice.billFold"}, {K::Node, "voice.billWhy"},
+    // Below the slot and the breath.
+    {K::Node, "voice.underSlot"}, {K::Node, "voice.noBreath"}, {K::Node, "voice.resurface"},
+    {K::Node, "voice.breathTest"}, {K::Node, "voice.brokeQuiet"}, {K::Node, "voice.underAnswer"},
+    {K::Node, "voice.breathReply"}, {K::Node, "voice.floorGap"},
+    // The china taps and the ring test.
+    {K::Node, "voice.chinaAfter"}, {K::Node, "voice.chinaWalk"}, {K::Node, "voice.chinaReply"},
+    {K::Node, "voice.bandQuiet"}, {K::Node, "voice.bandTest"},
+    // The sugar night's stain, calm and pursuit.
+    {K::Node, "voice.whoseStain"}, {K::Node, "voice.fist"}, {K::Node, "voice.pocketRing"},
+    {K::Node, "voice.glassLie"}, {K::Node, "voice.glassStory"}, {K::Node, "voice.redSleeve"},
+    {K::Node, "voice.soreHand"}, {K::Node, "voice.steady"}, {K::Node, "voice.eyesHere"},
+    {K::Node, "voice.landingSleep"}, {K::Node, "voice.landingSafety"}, {K::Node, "voice.tail"},
+    {K::Node, "voice.tailTurn"}, {K::Node, "voice.pulseReason"}, {K::Node, "voice.pulse"},
+    // The mug, the cups, the landing, his day and the seat.
+    {K::Node, "voice.china"}, {K::Node, "voice.rememberCup"}, {K::Node, "voice.tooSweet"},
+    {K::Node, "voice.plainCup"}, {K::Node, "voice.oneCup"}, {K::Node, "voice.twoCup"},
+    {K::Node, "voice.threeCup"}, {K::Node, "voice.whichCup"}, {K::Node, "voice.kitchenCup"},
+    {K::Node, "voice.otherCup"}, {K::Node, "voice.howSweet"}, {K::Node, "voice.making"},
+    {K::Node, "voice.landingCheck"}, {K::Node, "voice.landingAnswer"}, {K::Node, "voice.errand"},
+    {K::Node, "voice.errandWhy"}, {K::Node, "voice.stayMinute"}, {K::Node, "voice.standUp"},
+    {K::Node, "voice.sitDown"}, {K::Node, "voice.seatStory"},
+    // What he kept.
+    {K::Node, "voice.keptSpoon"}, {K::Node, "voice.keptMatches"}, {K::Node, "voice.keptRemote"},
+    // The stone, the prints, the cross-check and the sugar-night greeting.
+    {K::Node, "voice.opal"}, {K::Node, "voice.printFind"}, {K::Node, "voice.printClosed"},
+    {K::Node, "voice.printWithdraw"}, {K::Node, "voice.printPair"}, {K::Node, "voice.printWalk"},
+    {K::Node, "voice.printStop"}, {K::Node, "voice.crosscheck"}, {K::Node, "voice.helloDoor"},
+    {K::Node, "voice.missed"}, {K::Node, "voice.missedWhy"}, {K::Node, "voice.putAway"},
+    {K::Node, "voice.dial"}, {K::Node, "voice.rest"},
+    {K::Node, "sugar.doorstep"},
 };
 
 }  // namespace

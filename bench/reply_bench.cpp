@@ -1,7 +1,7 @@
 // Cost of answering one clause: ChooseReply on the shipped talk data with every reply family
-// installed, understanding (MatchIntents) included, over clauses that reach each door and scene
-// rule or fall through to the script's branches. The conversation is put back into the clause's
-// scene before each answer, outside the timing.
+// installed, understanding (MatchIntents) included, over clauses that reach each door, scene and
+// topic rule family or fall through to the script's branches. The conversation is put back into
+// the clause's scene before each answer, outside the timing.
 //
 // BM_ChooseReply reports the mean per clause over the set; BM_ChooseReplyPerClause times every
 // clause on its own and reports the median and the worst clause in "median_us" and "worst_us".
@@ -87,6 +87,30 @@ const Scene cScenes[] = {
     {"second", "door.offer", 0, "", "door.replied=1", "go on, do it"},
     {"second", "landing.wait", 0, "", "", "don't call anyone"},
     {"second", "landing.wait", 0, "", "", "turn yourself in"},
+    // ---- Topic: follow-ups, the bill, the slot, the china, the ring -----------------------------
+    {"first", "n1.start", 0, "", "@sub=steps", "maybe"},
+    {"first", "n1.start", 0, "where", "claim.where=sister's", "you're lying"},
+    {"first", "n1.start", 0, "fold", "claim.where=sister's", "when?"},
+    {"first", "n1.start", 0, "", "", "hide your face"},
+    {"first", "n1.start", 0, "below", "@lean @sub=hearBreath", "yes"},
+    {"first", "n1.start", 0, "", "tea.reply=1", "who tapped the cup?"},
+    {"first", "n1.start", 0, "", "case.ring=1 @sub=ringDemo", "okay"},
+    {"first", "n1.start", 0, "", "case.ring=1", "is that her ring?"},
+    // ---- Topic: the sugar night, the tea, the keepsakes --------------------------------------------
+    {"sugar", "sugar.doorstep", 0, "", "tonight=sugar", "is that her blood?"},
+    {"sugar", "sugar.doorstep", 0, "", "tonight=sugar", "are you being followed?"},
+    {"sugar", "sugar.doorstep", 0, "cup", "tonight=sugar @sub=spoons", "two please"},
+    {"sugar", "sugar.doorstep", 0, "", "tonight=sugar", "are you alone?"},
+    {"sugar", "sugar.doorstep", 0, "", "tonight=sugar @sub=sit", "sure"},
+    {"second", "n2.start", 0, "", "tea.inspected=1", "the blue mug"},
+    {"second", "n2.start", 0, "", "kept.day=2 kept.kind=spoon", "what did you keep?"},
+    // ---- Topic: the stone, the prints, the cross-check, the greeting --------------------------------
+    {"second", "n2.start", 0, "", "door.stone=1", "what stone is that"},
+    {"second", "n2.start", 0, "", "found.print17=2 found.print18=2", "the photos"},
+    {"second", "n2.start", 0, "", "claim.prev=2 claim.old=sister's claim.where=hospital",
+     "which story is true"},
+    {"sugar", "sugar.doorstep", 0, "visitor", "tonight=sugar", "how are you?"},
+    {"sugar", "sugar.doorstep", 0, "visitor", "tonight=sugar @sub=callback", "call back"},
     // ---- Falling through to the script's branches -----------------------------------------------
     {"first", "n1.start", 0, "", "", "my name is Sam"},
     {"first", "n1.start", 0, "", "", "hello there"},
@@ -116,8 +140,11 @@ bool Setup() {
 }
 
 // Puts the conversation into the scene of `s`, as the visit would be when the clause is typed.
+// Among the facts, "@sub=KEY" is a pending question and "@lean" the visitor leaning on the door.
 void EnterScene(const Scene& s) {
   ResetFacts();
+  std::string subTopic;
+  bool lean = false;
   std::string facts = s.facts;
   size_t pos = 0;
   while (pos < facts.size()) {
@@ -125,13 +152,21 @@ void EnterScene(const Scene& s) {
     if (end == std::string::npos) end = facts.size();
     const std::string pair = facts.substr(pos, end - pos);
     const size_t eq = pair.find('=');
-    if (eq != std::string::npos) SetFact(pair.substr(0, eq), pair.substr(eq + 1));
+    if (pair == "@lean") {
+      lean = true;
+    } else if (pair.rfind("@sub=", 0) == 0) {
+      subTopic = pair.substr(5);
+    } else if (eq != std::string::npos) {
+      SetFact(pair.substr(0, eq), pair.substr(eq + 1));
+    }
     pos = end + 1;
   }
   ConversationState& c = ConversationStateInternal();
   c.lineQueue.clear();
   c.topicState = TopicState{};
   if (*s.topic) SetTopic(c.topicState, s.topic);
+  c.topicState.subTopic = subTopic;
+  c.topicState.leaningIn = lean;
   c.conversation = FindConversation(s.conversation);
   c.waitingNode = FindTalkNode(s.waiting);
   c.runningNode = c.waitingNode;

@@ -243,6 +243,70 @@ TEST_F(TalkDataTest, AskingHimToRepeatHearsTheQuestionAgain) {
   EXPECT_EQ(Waiting(), "n1.start");
 }
 
+TEST_F(TalkDataTest, TopicRepliesSpeakAndReturn) {
+  // A reply node that waited would leave the question he was asking unanswered, and with it the
+  // provocation rules and the again lines of the node he waits at.
+  for (const TalkName& n : RequiredTalkNames()) {
+    const std::string name = n.name;
+    if (n.kind != TalkNameKind::Node || name.rfind("voice.", 0) != 0) continue;
+    for (const std::string& key : {name, name + "Again"}) {
+      const TalkNode* node = FindTalkNode(key);
+      if (!node) continue;
+      ASSERT_FALSE(node->steps.empty()) << key;
+      for (const TalkStep& step : node->steps) {
+        EXPECT_NE(step.kind, StepKind::Input) << key << " waits";
+      }
+      EXPECT_EQ(node->steps.back().kind, StepKind::Back) << key << " must end with back";
+    }
+  }
+}
+
+TEST_F(TalkDataTest, HookedRepliesHaveNoAgainNode) {
+  // The "Again" node would be run in their place the second time, without the slot, tap or
+  // telephone event and the telephone state their exact keys carry.
+  for (const char* key : {"voice.breathTest", "voice.bandTest", "voice.sitDown", "voice.dial",
+                          "voice.missed"}) {
+    ASSERT_NE(FindTalkNode(key), nullptr) << key;
+    EXPECT_EQ(FindTalkNode(std::string(key) + "Again"), nullptr) << key << "Again";
+  }
+}
+
+TEST_F(TalkDataTest, TheFactsTheTopicRulesReadAreWrittenSomewhere) {
+  // A fact no node sets would leave its rules unreachable. (The frame director sets the china,
+  // keepsake and print facts.)
+  std::map<std::string, std::set<std::string>> written;
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const TalkNode* node = FindTalkNode(name);
+    if (!node) continue;
+    for (const TalkStep& step : node->steps) {
+      if (step.kind == StepKind::Set) written[step.text].insert(step.text2);
+    }
+  }
+  for (const char* fact : {"case.ring", "door.stone", "tea.told", "tea.count", "photo.pair",
+                           "claim.where", "claim.old", "claim.prev", "refused.n1"}) {
+    EXPECT_TRUE(written.count(fact)) << fact;
+  }
+  EXPECT_THAT(written["tea.count"], ::testing::ElementsAre("0", "1", "2", "3"));
+}
+
+TEST_F(TalkDataTest, ASugarNightLetsThePlayerTalkBeforeHeAsks) {
+  InstallReplyFamilies();
+  ResetConversationState();
+  StartNight(5);
+  ASSERT_TRUE(WaitForReply());
+  EXPECT_EQ(GetFact("tonight"), "sugar");
+  EXPECT_EQ(Waiting(), "sugar.doorstep");
+  EXPECT_FALSE(HasWant());
+  Answer("is that blood on your sleeve?");
+  EXPECT_EQ(State().topicState.topic, "stain");
+  EXPECT_FALSE(HasWant());
+  // Anything he does not answer brings him round to the sugar.
+  Answer("blorp snark");
+  ASSERT_TRUE(WaitForReply());
+  EXPECT_EQ(Waiting(), "sugar.ask");
+  EXPECT_TRUE(HasWant());
+}
+
 // ---- Golden playthroughs --------------------------------------------------------------------------
 
 struct Playthrough {
@@ -486,6 +550,94 @@ TEST_F(PlaythroughTest, AFaultyTalkFolderIsLoggedAtLoad) {
   EXPECT_THAT(log, HasSubstr("talk data: missing faulty/gone.txt\n"));
   EXPECT_THAT(log, HasSubstr("talk data: faulty/s.txt:5 missing node\n"));
   EXPECT_THAT(log, HasSubstr("talk: missing node \"nowhere\"; the visit ends\n"));
+}
+
+// ---- Topic replies on the shipped data ----------------------------------------------------------
+
+TEST_F(PlaythroughTest, HidingBelowTheSlotAndTheBreathTest) {
+  const Playthrough run = Play("--nights 1", "hide your face\nare you still there?\nyes\nwhat\n"
+                                             "come back up\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: hide your face\n  HE: [He folds himself down."));
+  EXPECT_THAT(run.output, HasSubstr("There. You can't see my face. I can still hear you.\n"
+                                    "  SLOT 1\n"));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Still here. On the mat. Can you hear me breathing?\n"));
+  EXPECT_THAT(run.output, HasSubstr("listen for whoever is still breathing.\n  SLOT 2\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: what\n  HE: You spoke. I asked you to be quiet"));
+  EXPECT_THAT(run.output, HasSubstr("  HE: Here I am.\n  CUE 6\n"));
+}
+
+TEST_F(PlaythroughTest, TheChinaTalksOnceItHasAnswered) {
+  const Playthrough run = Play("--nights 1", "who tapped the cup?\n"
+                                             "!fact tea.reply 1\nwho tapped the cup?\nno\n"
+                                             "!fact tea.inspected 1\nthe blue mug\n");
+  EXPECT_THAT(run.output, HasSubstr("  HE: Did you tap it first?\n  CUE 4\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: no\n  HE: Not you. No. I didn't think it was.\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: the blue mug\n  HE: That mug is hers."));
+  // Before the china has answered, the same question is no china talk.
+  EXPECT_THAT(run.output, HasSubstr("  YOU: who tapped the cup?\n  HE: Well. Neighbour, then.\n"));
+}
+
+TEST_F(PlaythroughTest, TheBillFoldsAndARetraction) {
+  const Playthrough run = Play("--nights 1", "where is your wife?\nyou are lying\nshow me\n"
+                                             "why lie?\nI take it back\n");
+  EXPECT_THAT(run.output, HasSubstr("  HE: Lying? I have the bill."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: show me\n  HE: [Paper rustles at the slot"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: why lie?\n  HE: Because you'd have asked"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: I take it back\n  HE: Taken back."));
+}
+
+TEST_F(PlaythroughTest, HisChangedStoryAndThePrints) {
+  const Playthrough run =
+      Play("--nights 2", "my name is Sam\nwhere is your wife?\n"                // night 1
+                         "where is ruth?\nwhich story is true\n"                 // night 2
+                         "!fact found.print17 2\nshe walked there\nyes\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("She said she was going to her sister's."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: where is ruth?\n  HE: Ruth? She's in the hospital."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: which story is true\n  HE: [The breathing stops."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: she walked there\n  HE: \"Tell him I walked.\""));
+  EXPECT_THAT(run.save, HasSubstr("\nclaim.old=sister's\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nclaim.where=hospital\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nclaim.prev=2\n"));
+}
+
+class SugarNightTest : public PlaythroughTest {
+ protected:
+  // A save of the fifth night, the one the sugar conversation comes on.
+  void SetUp() override {
+    PlaythroughTest::SetUp();
+    Write(dir / "save.ini", "night=5\nmask=100\n");
+  }
+};
+
+TEST_F(SugarNightTest, TheStainThePursuitAndTheTea) {
+  const Playthrough run = Play("--continue --nights 1",
+                               "is that blood on your sleeve?\nwhose is it?\nshow me your hand\n"
+                               "who is following you?\nwho was it?\n"
+                               "how many sugars do you take?\ntwo please\n"
+                               "are you alone out there?\nno one there\nblorp\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: is that blood on your sleeve?\n  HE: The sleeve?"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: whose is it?\n  HE: It's mine."));
+  EXPECT_THAT(run.output, HasSubstr("Nothing in it.\n  CUE 4\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: who was it?\n  HE: I heard them on the stairs"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: two please\n  HE: Two. The same as Ruth. Two spoons.\n"
+                                    "  CLINKS 2\n"));
+  EXPECT_THAT(run.output, HasSubstr("Through the peephole?\n  CUE 3\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: no one there\n  HE: Nobody. Just me."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: blorp\n  HE: I'm making her tea."));
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"refused"}));
+  EXPECT_THAT(run.save, HasSubstr("\ntea.count=2\n"));
+  EXPECT_THAT(run.save, HasSubstr("\ntea.told=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\ntonight=sugar\n"));
+}
+
+TEST_F(SugarNightTest, TheGreetingAndTheCallBack) {
+  const Playthrough run =
+      Play("--continue --nights 1", "hi\nhow are you?\nwho called?\nyes\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: hi\n  HE: Hello. Hello, door."));
+  EXPECT_THAT(run.output, HasSubstr("Should I ring it back?\n  PHONE 1\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: who called?\n  HE: I don't know who."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: yes\n  HE: [In the hall, the telephone starts to ring.]"));
+  EXPECT_THAT(run.output, HasSubstr("It's easier than the door.\n  PHONE 3\n"));
 }
 
 }  // namespace

@@ -243,12 +243,31 @@ TEST_F(TalkDataTest, AskingHimToRepeatHearsTheQuestionAgain) {
   EXPECT_EQ(Waiting(), "n1.start");
 }
 
-TEST_F(TalkDataTest, TopicRepliesSpeakAndReturn) {
+// The reply keys the topic rules name, from the committed list beside these tests.
+std::vector<std::string> TopicReplyKeys() {
+  std::string text;
+  EXPECT_TRUE(plat::ReadWholeFile(std::string(QM_SOURCE_DIR) + "/tests/story/topic_reply_keys.txt",
+                                  &text));
+  std::vector<std::string> keys;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line[0] != '#') keys.push_back(line);
+  }
+  return keys;
+}
+
+TEST_F(TalkDataTest, TopicRepliesAreKnownSpeakAndReturn) {
+  std::set<std::string> table;
+  for (const TalkName& n : RequiredTalkNames()) {
+    if (n.kind == TalkNameKind::Node) table.insert(n.name);
+  }
+  const std::vector<std::string> keys = TopicReplyKeys();
+  EXPECT_GT(keys.size(), 80u);
   // A reply node that waited would leave the question he was asking unanswered, and with it the
   // provocation rules and the again lines of the node he waits at.
-  for (const TalkName& n : RequiredTalkNames()) {
-    const std::string name = n.name;
-    if (n.kind != TalkNameKind::Node || name.rfind("voice.", 0) != 0) continue;
+  for (const std::string& name : keys) {
+    EXPECT_TRUE(table.count(name)) << name << " is missing from the key table";
     for (const std::string& key : {name, name + "Again"}) {
       const TalkNode* node = FindTalkNode(key);
       if (!node) continue;

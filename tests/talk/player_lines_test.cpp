@@ -119,13 +119,15 @@ TEST(PlayerLines, ShippedLexiconUnderstandsWhatPlayersType) {
     const int rowsOf = labelled.count(name) ? labelled[name] : 0;
     const int missed = misses.count(name) ? int(misses[name].size()) : 0;
     const int heard = found[name] + foundWrongly[name];
-    std::printf("%-14s %5d %6.1f%% %6.1f%% ", name.c_str(), rowsOf,
-                rowsOf ? 100.0 * (rowsOf - missed) / rowsOf : 0.0,
-                rowsOf ? 100.0 * found[name] / rowsOf : 0.0);
-    if (heard > 0) {
+    std::printf("%-14s %5d %6.1f%% ", name.c_str(), rowsOf,
+                rowsOf ? 100.0 * (rowsOf - missed) / rowsOf : 0.0);
+    if (name == "none" || name == "mash") {
+      std::printf("%7s %9s\n", "-", "-");  // no intent of that name to recall or hear
+    } else if (heard > 0) {
+      std::printf("%6.1f%% ", rowsOf ? 100.0 * found[name] / rowsOf : 0.0);
       std::printf("%8.1f%%\n", 100.0 * found[name] / heard);
     } else {
-      std::printf("%9s\n", "-");
+      std::printf("%6.1f%% %9s\n", 0.0, "-");
     }
   }
 

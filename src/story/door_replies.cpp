@@ -60,7 +60,7 @@ std::string_view BreachTopicFor(const Clause& c, std::string_view topic) {
   if (ruth && (chase || brokeIn || creature || c.Has(cBreachRuthToo))) return "ruth";
   if (c.Has(cBreachSorry)) return "sorry";
   if (!why && !chase && !brokeIn && !creature && lock) return "chain";
-  if ((topic == "attack" || topic == "search") && c.Has(cBreachWhoName)) return "ruth";
+  if (IsOneOf(topic, cBreachAskedTopics) && c.Has(cBreachWhoName)) return "ruth";
   if (!lock && c.Has(cBreachBefore)) return "ruth";
   if (hiding || (topic == "search" && why)) return "search";
   if (c.Has(cBreachSafe)) return "safe";
@@ -72,10 +72,7 @@ std::string_view BreachTopicFor(const Clause& c, std::string_view topic) {
   if (brokeIn || lock) return "fault";
   // Anything else is left to the other stages, unless the player is pressing him to go on.
   if (!why && !c.Has(cBreachGoOn)) return "";
-  if (topic == "attack" || topic == "body" || topic == "report" || topic == "sorry" ||
-      topic == "ruth") {
-    return "ruth";
-  }
+  if (IsOneOf(topic, cBreachPressedTopics)) return "ruth";
   if (topic == "chain" && c.Has(cBreachChainTenant)) return "tenant";
   return topic == "chain" ? "fault" : "attack";
 }
@@ -91,10 +88,6 @@ bool ChooseBreachReply(const Clause& c, const TopicState& topics) {
 
 // ---- Provocations -----------------------------------------------------------------------------
 
-constexpr std::string_view cProvokeClosedPrefixes[] = {"crisis", "door.", "case.", "offer.",
-                                                       "landing.", "en.", "af.", "truth.",
-                                                       "voice."};
-
 // Whether a clause may provoke him here at all. While he waits at one of his own replies, during
 // a call, in the crisis check or an ending, or at a scene with its own answers, nothing the player
 // says is taken as a provocation.
@@ -104,13 +97,10 @@ bool ProvocationGateOpen(const ConversationState& s, const MatchResult& match, b
   if (!GetFact("ending").empty()) return false;
   if (s.topicState.phoneMode == 1 || s.topicState.phoneMode == 2) return false;
   const std::string_view waiting = NodeName(s.waitingNode);
-  if (waiting == "breach.wait" || waiting == "truth.wait") return true;
+  if (IsOneOf(waiting, cProvokeOpenWaits)) return true;
   const std::string& name = s.conversation->name;
   if (name == "crisis_check" || StartsWith(name, "ending_")) return false;
-  for (std::string_view prefix : cProvokeClosedPrefixes) {
-    if (StartsWith(waiting, prefix)) return false;
-  }
-  return true;
+  return !StartsWithAny(waiting, cProvokeClosedWaits);
 }
 
 // An invitation in any of its forms: asking him in, giving leave, or undoing the lock.
@@ -224,7 +214,7 @@ bool ChooseProvocationReply(ConversationState& s, TopicState& topics, const Clau
   const bool tapContext =
       GetFactInt("case.ringEcho", 0) != 0 && !Admitted() &&
       (s.provocation == 4 ||
-       (topics.turnCount <= 3 && (topics.topic == "bandEcho" || topics.topic == "band")));
+       (topics.turnCount <= 3 && IsOneOf(topics.topic, cSignalTopics)));
   if (tapContext && (s.provocation == 0 || s.provocation == 4)) {
     if (ChooseTapReply(s, topics, c, question, retreat, kind, affirm) == Signal::Fired) return true;
   }

@@ -34,7 +34,7 @@ bool ChooseOfferSceneReply(const TopicState& topics, const PaddedInput& padded,
 
   // "i don t want it back" holds a refusal word, but it gives the item away.
   if (keep && (!refuse || padded.raw == " i don t want it back ") &&
-      (kind == "spoon" || kind == "fire" || kind == "remote")) {
+      IsOneOf(kind, cOfferPocketKinds)) {
     RunTalkNode("offer.pocket");
     return true;
   }
@@ -43,7 +43,7 @@ bool ChooseOfferSceneReply(const TopicState& topics, const PaddedInput& padded,
     RunTalkNode("offer.mistake");
     return true;
   }
-  if (waitingName != "offer.action" && waitingName != "offer.again") return false;
+  if (!IsOneOf(waitingName, cOfferActionWaits)) return false;
   struct KindAction {
     std::string_view kind;
     PhraseList words;

@@ -77,6 +77,12 @@ extern const PhraseList cBreachLeave = kBreachLeave;
 constexpr std::string_view kBreachNegation[] = {
     "don t", "dont", "not", "never", "won t", "no police"};
 extern const PhraseList cBreachNegation = kBreachNegation;
+constexpr std::string_view kBreachAskedTopics[] = {
+    "attack", "search"};
+extern const NameList cBreachAskedTopics = kBreachAskedTopics;
+constexpr std::string_view kBreachPressedTopics[] = {
+    "attack", "body", "report", "sorry", "ruth"};
+extern const NameList cBreachPressedTopics = kBreachPressedTopics;
 constexpr std::string_view kBreachTenantNotHer[] = {
     "ruth", "wife"};
 extern const PhraseList cBreachTenantNotHer = kBreachTenantNotHer;
@@ -203,6 +209,15 @@ constexpr std::string_view kUnlockAct[] = {
     "off the chain", "undo the chain", "take the chain off", "unlocking", "unlocked", "unbolt",
     "unlatch", "turn the key", "pull the bolt", "open up", "open it for you"};
 extern const PhraseList cUnlockAct = kUnlockAct;
+constexpr std::string_view kProvokeOpenWaits[] = {
+    "breach.wait", "truth.wait"};
+extern const NameList cProvokeOpenWaits = kProvokeOpenWaits;
+constexpr std::string_view kProvokeClosedWaits[] = {
+    "crisis", "door.", "case.", "offer.", "landing.", "en.", "af.", "truth.", "voice."};
+extern const NameList cProvokeClosedWaits = kProvokeClosedWaits;
+constexpr std::string_view kSignalTopics[] = {
+    "bandEcho", "band"};
+extern const NameList cSignalTopics = kSignalTopics;
 constexpr std::string_view kTapOnce[] = {
     "tap", "knock", "tap once", "knock once", "one knock", "one tap", "tap back", "knock back",
     "tap back once", "knock back once", "one tap back", "one knock back", "tap once back",
@@ -281,6 +296,12 @@ extern const PhraseList cLandingNoCall = kLandingNoCall;
 constexpr std::string_view kOfferUnless[] = {
     "police", "murder", "confess", "kill", "cops", "goodnight", "bye", "turn yourself in"};
 extern const PhraseList cOfferUnless = kOfferUnless;
+constexpr std::string_view kOfferPocketKinds[] = {
+    "spoon", "fire", "remote"};
+extern const NameList cOfferPocketKinds = kOfferPocketKinds;
+constexpr std::string_view kOfferActionWaits[] = {
+    "offer.action", "offer.again"};
+extern const NameList cOfferActionWaits = kOfferActionWaits;
 constexpr std::string_view kOfferKeep[] = {
     "keep it", "take it", "it s yours", "its yours", "i don t want it back", "have it",
     "keep that", "take this", "keep them", "take them"};

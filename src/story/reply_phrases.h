@@ -2,7 +2,8 @@
 // with apostrophes written as a space ("don t", "it s") and are matched as whole words against a
 // clause's padded raw text (ContainsAnyPhrase). A WholeClauseList matches only a clause that is
 // exactly one of its phrases (EqualsAnyPhrase), so "tap" alone answers the signal and "tap the
-// table" does not. The order and the odd entries ("stay doorfront", "999") are deliberate: the
+// table" does not. A NameList holds names compared whole (node names or their prefixes, topics,
+// item kinds). The order and the odd entries ("stay doorfront", "999") are deliberate: the
 // lists are data. Each rule family keeps a section of its own, so families can grow apart.
 #pragma once
 
@@ -11,6 +12,8 @@
 
 /// Phrases tested as whole words anywhere in a clause.
 using PhraseList = std::span<const std::string_view>;
+/// Names compared whole: node names or prefixes, topics, item kinds.
+using NameList = std::span<const std::string_view>;
 /// Phrases of which the whole clause must be one.
 struct WholeClauseList {
   PhraseList phrases;
@@ -45,6 +48,10 @@ extern const PhraseList cBreachPolice;
 extern const PhraseList cBreachLeave;
 /// Saying the police will not be called.
 extern const PhraseList cBreachNegation;
+/// Topics under which he is asked whose name he called.
+extern const NameList cBreachAskedTopics;
+/// Topics that, pressed further, lead back to her.
+extern const NameList cBreachPressedTopics;
 /// Naming her rules out the tenant before.
 extern const PhraseList cBreachTenantNotHer;
 /// The woman who lived here before.
@@ -97,6 +104,12 @@ extern const PhraseList cViolenceAct;
 extern const PhraseList cUnlockLead;
 /// and the chain or the lock.
 extern const PhraseList cUnlockAct;
+/// Waiting nodes where a provocation is heard even in the crisis check or an ending.
+extern const NameList cProvokeOpenWaits;
+/// Prefixes of waiting nodes where nothing is taken as a provocation.
+extern const NameList cProvokeClosedWaits;
+/// Topics under which a tap answers his signal.
+extern const NameList cSignalTopics;
 /// Answering his knock with one tap.
 extern const WholeClauseList cTapOnce;
 /// Two taps: he mirrors them.
@@ -136,6 +149,10 @@ extern const PhraseList cLandingAccount;
 extern const PhraseList cLandingNoCall;
 /// Subjects that close the offer scene.
 extern const PhraseList cOfferUnless;
+/// Kinds of item he pockets when told to keep them.
+extern const NameList cOfferPocketKinds;
+/// Waiting nodes where he does something with the item.
+extern const NameList cOfferActionWaits;
 /// Letting him keep it.
 extern const PhraseList cOfferKeep;
 /// Wanting it back.

@@ -15,6 +15,20 @@ float CharacterPause(char c);
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
+/// True when `word` is one of `names`.
+inline bool IsOneOf(std::string_view word, std::span<const std::string_view> names) {
+  for (std::string_view n : names) {
+    if (n == word) return true;
+  }
+  return false;
+}
+/// True when `text` begins with one of `prefixes`.
+inline bool StartsWithAny(std::string_view text, std::span<const std::string_view> prefixes) {
+  for (std::string_view p : prefixes) {
+    if (StartsWith(text, p)) return true;
+  }
+  return false;
+}
 /// The name of a node, or "" for null.
 inline std::string_view NodeName(const TalkNode* node) {
   return node ? std::string_view(node->name) : std::string_view();

@@ -119,7 +119,9 @@ class DoorTest : public StoryTest {
     EXPECT_EQ(GetFact("breach.kind"), s.breachKind) << what;
     EXPECT_EQ(c.topicState.visitorCue, s.cue) << what;
     EXPECT_EQ(c.topicState.keptDistance, s.keptDistance) << what;
-    if (s.topicAfter) EXPECT_EQ(c.topicState.topic, s.topicAfter) << what;
+    if (s.topicAfter) {
+      EXPECT_EQ(c.topicState.topic, s.topicAfter) << what;
+    }
   }
 };
 

@@ -7,6 +7,8 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,7 +77,12 @@ QueuedLine& Queue(ConversationState& c) {
 
 void QueueBang(ConversationState& c, const TalkStep& step, bool& bangedBefore) {
   const std::string_view name = NodeName(c.runningNode);
-  const int32_t n = step.count;
+  int32_t n = step.count;
+  if (n > cBangCountMax) {
+    // The loader reports such a script; a visit played from it anyway gets a sane door.
+    LogLinef("talk: bang of %d in node \"%s\" capped at %d", n, std::string(name).c_str(), cBangCountMax);
+    n = cBangCountMax;
+  }
   if (name == "voice.bandAnswer" || name == "door.repeat") {
     QueuedLine& ring = Queue(c);
     ring.ringReply = 1;
@@ -153,7 +160,8 @@ void RunSteps(ConversationState& c) {
         break;
       case StepKind::Pause: {
         QueuedLine& e = Queue(c);
-        e.time = step.value;
+        // NaN, infinite or endless pauses would hold the visit for good.
+        e.time = std::isfinite(step.value) ? std::clamp(step.value, 0.0f, cPauseSecondsMax) : 0.0f;
         break;
       }
       case StepKind::Take: {
@@ -174,7 +182,7 @@ void RunSteps(ConversationState& c) {
         SetFact(step.text, ExpandTemplate(step.text2));
         break;
       case StepKind::Add:
-        AddFact(step.text, std::atoi(step.text2.c_str()));
+        AddFact(step.text, AtoiSaturated(step.text2));
         break;
       case StepKind::Ask:
         c.ask = step.text;

@@ -158,5 +158,7 @@ std::string ExpandTemplate(std::string_view text) {
     }
     i = close + 1;
   }
+  // A fact that holds its own template ("set x {x}{x}") doubles each time it runs.
+  if (out.size() > cExpandedTextMax) out.resize(cExpandedTextMax);
   return out;
 }

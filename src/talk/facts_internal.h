@@ -13,6 +13,3 @@ const std::unordered_map<std::string, std::string>& FactMapInternal();
 void MarkLineUsedInternal(uint32_t hash);
 /// Removes a hash from the used-line set.
 void ForgetLineUsedInternal(uint32_t hash);
-/// The C library's `atoi` reading (leading white space, optional sign, digits up to the first
-/// non-digit, 0 without digits), but saturated to the 32-bit range instead of undefined.
-int32_t AtoiSaturated(std::string_view text);

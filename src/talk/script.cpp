@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <unordered_map>
 
 namespace {
@@ -20,7 +23,8 @@ struct ScriptState {
   std::string errors;
 };
 
-// Longest piece handled as one line: longer lines are cut, each piece counting as a line.
+// Longest line that can mean anything. A longer one is one bad line (unless it is a comment),
+// never cut into pieces that would each run as a line of their own.
 constexpr size_t cIndexLineMax = 511;
 constexpr size_t cScriptLineMax = 2047;
 
@@ -41,30 +45,23 @@ static_assert(cStepKeywords.size() == size_t(StepKind::Count));
 
 ScriptState gScript;
 
-// Calls `fn` with every line of `data` (without its line feed), cutting lines longer than
-// `maxLen` into pieces of that size, each handed over as a line of its own.
+// Calls `fn` with every whole line of `data` (without its line feed), however long.
 template <typename Fn>
-void ForEachLinePiece(std::string_view data, size_t maxLen, Fn&& fn) {
+void ForEachLine(std::string_view data, Fn&& fn) {
   size_t pos = 0;
   while (pos < data.size()) {
     size_t end = data.find('\n', pos);
-    size_t next = end == std::string_view::npos ? data.size() : end + 1;
     if (end == std::string_view::npos) end = data.size();
-    std::string_view line = data.substr(pos, end - pos);
-    do {
-      fn(line.substr(0, maxLen));
-      line.remove_prefix(std::min(maxLen, line.size()));
-    } while (!line.empty());
-    pos = next;
+    fn(data.substr(pos, end - pos));
+    pos = end + 1;
   }
 }
 
-// The C library's `atof`, kept inside the float range so the cast is defined.
-float AtofFloat(const std::string& text) {
-  double v = std::strtod(text.c_str(), nullptr);
-  if (v > FLT_MAX) return FLT_MAX;
-  if (v < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(v);
+// True for a line that is too long to mean anything and is not a comment.
+bool IsOverlongLine(std::string_view raw, size_t maxLen) {
+  if (raw.size() <= maxLen) return false;
+  size_t first = raw.find_first_not_of(" \t");
+  return first == std::string_view::npos || raw[first] != '#';
 }
 
 // A fact key that the save file could not hold: "=" would split the line elsewhere, and a line
@@ -110,8 +107,13 @@ void LoadScriptText(const std::string& path, std::string_view data) {
   int32_t lineNo = 0;
   std::string& errors = gScript.errors;
 
-  ForEachLinePiece(data, cScriptLineMax, [&](std::string_view raw) {
+  ForEachLine(data, [&](std::string_view raw) {
     ++lineNo;
+    if (IsOverlongLine(raw, cScriptLineMax)) {
+      errors += path + ":" + std::to_string(lineNo) + ": line of " + std::to_string(raw.size()) +
+                " bytes is longer than " + std::to_string(cScriptLineMax) + "\n";
+      return;
+    }
     std::string line = TrimLine(raw);
     if (line.empty() || line[0] == '#') return;
     size_t space = line.find(' ');
@@ -206,10 +208,21 @@ void LoadScriptText(const std::string& path, std::string_view data) {
         break;
       case StepKind::Bang:
         st.count = arg.empty() ? 1 : AtoiSaturated(arg);
+        if (st.count > cBangCountMax) {
+          errors += prefix + ": bang " + arg + " is more than " + std::to_string(cBangCountMax) + " knocks\n";
+          st.count = cBangCountMax;
+        }
         break;
-      case StepKind::Pause:
-        st.value = AtofFloat(arg);
+      case StepKind::Pause: {
+        double v = std::strtod(arg.c_str(), nullptr);
+        // NaN fails the comparison too.
+        if (!(v >= 0 && v <= cPauseSecondsMax)) {
+          errors += prefix + ": pause " + arg + " is not 0 to " + std::to_string(int(cPauseSecondsMax)) + " seconds\n";
+          v = std::isfinite(v) ? std::clamp(v, 0.0, double(cPauseSecondsMax)) : 0.0;
+        }
+        st.value = static_cast<float>(v);
         break;
+      }
       case StepKind::Set:
       case StepKind::Add:
       case StepKind::Remember: {
@@ -256,6 +269,62 @@ void LoadScriptText(const std::string& path, std::string_view data) {
 
 bool HasNode(const std::string& name) { return gScript.nodes.find(name) != gScript.nodes.end(); }
 
+// The fact a template's "{name}" reads.
+std::string TemplateFact(std::string_view name) {
+  if (name == "name") return "p.name";
+  if (name == "echo" || name == "Echo") return "p.echo";
+  return std::string(name);
+}
+
+// A set or remember step whose text reads back, directly or through other such steps, the fact
+// it sets ("set x {x}{x}") can grow without end each time it runs. Reports each step that closes
+// such a circle once.
+void CheckTemplateGrowth(const std::vector<const TalkNode*>& order) {
+  struct Edge {
+    std::string to;
+    const TalkNode* node;
+    int32_t line;
+  };
+  std::map<std::string, std::vector<Edge>> reads;  // fact set -> facts its template reads
+  for (const TalkNode* node : order) {
+    for (const TalkStep& st : node->steps) {
+      if (st.kind != StepKind::Set && st.kind != StepKind::Remember) continue;
+      const std::string& t = st.text2;
+      for (size_t open = t.find('{'); open != std::string::npos; open = t.find('{', open + 1)) {
+        size_t close = t.find('}', open + 1);
+        if (close == std::string::npos) break;
+        Edge e{TemplateFact(std::string_view(t).substr(open + 1, close - open - 1)), node, st.line};
+        std::vector<Edge>& edges = reads[st.text];
+        bool known = false;
+        for (const Edge& k : edges) known = known || (k.to == e.to && k.node == node && k.line == st.line);
+        if (!known) edges.push_back(std::move(e));
+      }
+    }
+  }
+  // Depth-first search from each fact; an edge back into the path closes a circle.
+  std::map<std::string, int> state;  // 1: on the path, 2: done
+  std::string& errors = gScript.errors;
+  std::function<void(const std::string&)> visit = [&](const std::string& fact) {
+    state[fact] = 1;
+    auto it = reads.find(fact);
+    if (it != reads.end()) {
+      for (const Edge& e : it->second) {
+        int s = state[e.to];
+        if (s == 1) {
+          errors += e.node->source + ":" + std::to_string(e.line) + " " + fact + " reads {" + e.to +
+                    "}, which grows without end\n";
+        } else if (s == 0) {
+          visit(e.to);
+        }
+      }
+    }
+    state[fact] = 2;
+  };
+  for (const auto& [fact, edges] : reads) {
+    if (state[fact] == 0) visit(fact);
+  }
+}
+
 // Reports every reference by name that leads nowhere. Nodes are visited in name order so the
 // text is the same from run to run.
 void CrossCheck() {
@@ -285,6 +354,7 @@ void CrossCheck() {
   for (const TalkBranch& b : gScript.globalBranches) {
     if (!HasNode(b.target)) errors += "global -> missing " + b.target + "\n";
   }
+  CheckTemplateGrowth(order);
   for (const Conversation& c : gScript.conversations) {
     if (!HasNode(c.start)) errors += "conv " + c.name + " start missing\n";
     if (!c.handoff.empty() && !HasNode(c.handoff)) errors += "conv " + c.name + " handoff missing\n";
@@ -309,11 +379,22 @@ bool LoadTalkScripts(const std::string& folder) {
     return false;
   }
   std::vector<std::string> names;
-  ForEachLinePiece(index, cIndexLineMax, [&](std::string_view raw) {
+  int32_t indexLine = 0;
+  ForEachLine(index, [&](std::string_view raw) {
+    ++indexLine;
+    if (IsOverlongLine(raw, cIndexLineMax)) {
+      gScript.errors += "index.txt:" + std::to_string(indexLine) + ": line of " + std::to_string(raw.size()) +
+                        " bytes is longer than " + std::to_string(cIndexLineMax) + "\n";
+      return;
+    }
     std::string line = TrimLine(raw);
     if (!line.empty() && line[0] != '#') names.push_back(std::move(line));
   });
 
+  if (names.empty()) {
+    gScript.errors += "index.txt lists no scripts\n";
+    return false;
+  }
   size_t loaded = 0;
   for (const std::string& name : names) {
     std::string path = plat::JoinPath(folder, name);
@@ -328,7 +409,7 @@ bool LoadTalkScripts(const std::string& folder) {
   CrossCheck();
   // An index whose every script is missing leaves the game without a story: that is a failed
   // load, not a clean one with a few messages.
-  return names.empty() || loaded > 0;
+  return loaded > 0;
 }
 
 const TalkNode* FindTalkNode(std::string_view name) {

@@ -67,9 +67,16 @@ struct Conversation {
   bool repeatable = false;
 };
 
+/// Bounds on what one script step may ask for. A script past them is a load error, and the
+/// runner holds to them even so: no script needs more, and more would exhaust memory or stall
+/// the visit for good.
+inline constexpr int32_t cBangCountMax = 32;       ///< knocks queued by one bang step
+inline constexpr float cPauseSecondsMax = 60.0f;   ///< longest pause step, in seconds
+inline constexpr size_t cExpandedTextMax = 4096;   ///< longest text ExpandTemplate makes, in bytes
+
 /// Clears the script model and loads it from `folder` ("lexicon.txt", "index.txt", the listed
-/// scripts). False when the lexicon or the index cannot be read, or when no listed script could
-/// be read; every problem is one line of `GetTalkLoadErrors`. Call once per run ("assets/talk").
+/// scripts). False when the lexicon or the index cannot be read, when the index lists no script,
+/// or when no listed script could be read; every problem is one line of `GetTalkLoadErrors`. Call once per run ("assets/talk").
 bool LoadTalkScripts(const std::string& folder);
 /// The node of that exact name, or nullptr. Valid until the next `LoadTalkScripts`.
 const TalkNode* FindTalkNode(std::string_view name);
@@ -130,6 +137,9 @@ void SetFactInt(std::string_view key, int32_t n);
 /// Adds `delta` to the fact (as `GetFactInt` with 0), saturating at the 32-bit range; "trust",
 /// "fear" and "mood" stay in −100..100, "mask" in 0..100. Always leaves the key present.
 void AddFact(std::string_view key, int32_t delta);
+/// The C library's `atoi` reading (leading white space, optional sign, digits up to the first
+/// non-digit, 0 without digits), but saturated to the 32-bit range instead of wrapping.
+int32_t AtoiSaturated(std::string_view text);
 /// Copies the facts into the one snapshot (when a visit begins).
 void SnapshotFacts();
 /// Replaces the facts with a copy of the snapshot (when a visit restarts); the snapshot stays.

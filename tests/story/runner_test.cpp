@@ -49,9 +49,13 @@ TEST_F(RunnerTest, BangsQueueKnocksTapsCounterKnocksOrARingReply) {
     const char* kinds;
     std::vector<float> times;
     int32_t bangs;
+    bool clean = true;
   };
   const Case cases[] = {
       {"door.knock", "bang 3", "kkk", {-1, -1, -1}, 3},
+      // A count no door needs (a typo, or a hostile script) is a load error and knocks 32 times
+      // instead of queueing two thousand million entries.
+      {"door.knock", "bang 2147483647", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", {-1}, 32, false},
       {"voice.tapTwice", "bang 3", "ttt", {0.32f, 0.58f, 0.58f}, 0},
       {"voice.tapOnce", "bang 1", "t", {0.58f}, 0},
       {"voice.bandAnswer", "bang 3", "r", {0.78f}, 0},
@@ -60,7 +64,8 @@ TEST_F(RunnerTest, BangsQueueKnocksTapsCounterKnocksOrARingReply) {
       {"voice.bandTest", "bang 2", "tt", {0.32f, 0.58f}, 0},
   };
   for (const Case& c : cases) {
-    Load(std::string("node ") + c.node + "\n" + c.steps + "\ninput\n");
+    Load(std::string("node ") + c.node + "\n" + c.steps + "\ninput\n", storytest::cTestLexicon, c.clean);
+    EXPECT_EQ(GetTalkLoadErrors().empty(), c.clean) << c.steps;
     BeginVisit(nullptr, c.node);
     EXPECT_EQ(Kinds(), c.kinds) << c.node;
     const std::vector<Entry> entries = Entries();
@@ -73,7 +78,8 @@ TEST_F(RunnerTest, BangsQueueKnocksTapsCounterKnocksOrARingReply) {
 
 TEST_F(RunnerTest, StepsChangeFactsWantAndAsk) {
   Load("node a\nset x.name {wife}\nadd trust 7 points\nadd mask -500\nremember r first\n"
-       "remember r second\nwant book_mp_1\nask job\nreply\ninput\n");
+       "remember r second\nwant book_mp_1\nask job\nreply\n"
+       "add wraps 4294967297\nadd big 99999999999\nadd small -99999999999\ninput\n");
   SetFact("said", "1");
   BeginVisit(nullptr, "a");
   EXPECT_EQ(GetFact("x.name"), "Ruth");
@@ -85,6 +91,10 @@ TEST_F(RunnerTest, StepsChangeFactsWantAndAsk) {
   EXPECT_EQ(GetConversationState().ask, "job");
   EXPECT_EQ(GetConversationState().savedAsk, "job");
   EXPECT_EQ(GetFact("said"), "0");
+  // Numbers past the 32-bit range saturate, as the loader's do, rather than wrap.
+  EXPECT_EQ(GetFact("wraps"), "2147483647");
+  EXPECT_EQ(GetFact("big"), "2147483647");
+  EXPECT_EQ(GetFact("small"), "-2147483648");
 }
 
 TEST_F(RunnerTest, TakeRecordsTheGiftAndClearsTheWant) {

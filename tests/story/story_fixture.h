@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ class StoryTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
-          (std::string("qm_story_") + info->test_suite_name() + "_" + info->name());
+          (std::string("qm_story_") + info->test_suite_name() + "_" + info->name() + "_" +
+           std::to_string(getpid()));  // other checkouts may run the same test at the same time
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     plat::SetEnv("TALKSAVE", (dir / "save.ini").string().c_str());

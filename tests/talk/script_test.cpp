@@ -63,7 +63,8 @@ TEST(LoadTalkScripts, FixtureFoldersGiveTheirErrorText) {
   const Case cases[] = {
       {"clean", true},           {"no_lexicon", false},   {"lexicon_without_intent", false},
       {"no_index", false},       {"missing_script", true}, {"all_missing", false},
-      {"line_errors", true},     {"cross_check", true},
+      {"line_errors", true},     {"cross_check", true},    {"empty_index", false},
+      {"no_conv", true},  // nodes alone load; the lint tells that no visit can be played
   };
   for (const Case& c : cases) {
     std::string dir = FixtureDir(c.folder);
@@ -208,9 +209,13 @@ TEST(LoadTalkScripts, GeneratedLines) {
   const Case cases[] = {
       {"node n\nsay a\rb=\nset a\rb 1\n", "$F:3: bad fact key a b\n"},
       {"node n\nadd x=y\nremember k=v 2\nset ok=\n", "$F:2: bad fact key x=y\n$F:3: bad fact key k=v\n$F:4: bad fact key ok=\n"},
-      // A 2,047-byte line is one line; one byte more makes a second piece (and line 3).
+      // A 2,047-byte line is one line; one byte more is one bad line, never pieces that each
+      // run as a line of their own; a comment may be any length.
       {"node n\nsay " + std::string(2043, 'a') + "\nsay ok\n", ""},
-      {"node n\nsay " + std::string(2044, 'a') + "\nwhat\n", "$F:3: unknown a\n$F:4: unknown what\n"},
+      {"node n\nsay " + std::string(2044, 'a') + "\nwhat\n",
+       "$F:2: line of 2048 bytes is longer than 2047\n$F:3: unknown what\n"},
+      {"node n\n" + std::string(10 << 20, 'x') + "\nsay ok\n", "$F:2: line of 10485760 bytes is longer than 2047\n"},
+      {"node n\n# " + std::string(5000, 'c') + " say not a step\nsay ok\n", ""},
       {"node n\r\nsay crlf\r\nbogus\r\n", "$F:3: unknown bogus\n"},
       {"node n\nsay no newline at the end\nbogus", "$F:3: unknown bogus\n"},
   };
@@ -236,7 +241,7 @@ TEST(LoadTalkScripts, NumbersSaturateInsteadOfOverflowing) {
   WriteText(dir / "index.txt", "s.txt\n");
   WriteText(dir / "s.txt",
             "conv c\nstart n\nweight 99999999999999999999\nprio -99999999999\ncool 12abc\n"
-            "node n\nbang 99999999999\npause 1e300\nbang x\n");
+            "node n\nbang x\n");
   ASSERT_TRUE(LoadTalkScripts(dir.path));
   EXPECT_EQ(GetTalkLoadErrors(), "");
   const Conversation& c = GetConversations().at(0);
@@ -245,9 +250,48 @@ TEST(LoadTalkScripts, NumbersSaturateInsteadOfOverflowing) {
   EXPECT_EQ(c.cool, 12);
   const TalkNode* n = FindTalkNode("n");
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->steps[0].count, INT32_MAX);
-  EXPECT_GT(n->steps[1].value, 1e38f);
-  EXPECT_EQ(n->steps[2].count, 0);
+  EXPECT_EQ(n->steps[0].count, 0);
+}
+
+// Steps that would exhaust memory or hold a visit for good are load errors (so the lint fails on
+// them), and the step keeps a bounded value for a game that plays the script anyway.
+TEST(LoadTalkScripts, StepsPastTheirBoundsAreLoadErrors) {
+  struct Case {
+    const char* steps;
+    const char* error;  // "" when the steps are within bounds
+    int32_t count;      // the first step's count (bang) ...
+    float value;        // ... or value (pause)
+  };
+  const Case cases[] = {
+      {"bang 32\n", "", 32, 0},
+      {"bang 33\n", "s.txt:4: bang 33 is more than 32 knocks", 32, 0},
+      {"bang 2147483647\n", "s.txt:4: bang 2147483647 is more than 32 knocks", 32, 0},
+      {"bang 99999999999\n", "s.txt:4: bang 99999999999 is more than 32 knocks", 32, 0},
+      {"pause 60\n", "", 0, 60},
+      {"pause 0\n", "", 0, 0},
+      {"pause 60.5\n", "s.txt:4: pause 60.5 is not 0 to 60 seconds", 0, 60},
+      {"pause 1e300\n", "s.txt:4: pause 1e300 is not 0 to 60 seconds", 0, 60},
+      {"pause inf\n", "s.txt:4: pause inf is not 0 to 60 seconds", 0, 0},
+      {"pause nan\n", "s.txt:4: pause nan is not 0 to 60 seconds", 0, 0},
+      {"pause -2\n", "s.txt:4: pause -2 is not 0 to 60 seconds", 0, 0},
+      // Templates that read the fact they set grow each time they run.
+      {"set x {x}{x}\n", "s.txt:4 x reads {x}, which grows without end", 0, 0},
+      {"set a {b}{b}\nremember b {a}\n", "s.txt:5 b reads {a}, which grows without end", 0, 0},
+      {"set p.name {name} the second\n", "s.txt:4 p.name reads {p.name}, which grows without end", 0, 0},
+      {"set a {b}{b}\nset b {c}\nset c done\n", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    WriteText(dir / "lexicon.txt", "@hello\nhello\n");
+    WriteText(dir / "index.txt", "s.txt\n");
+    WriteText(dir / "s.txt", std::string("conv c\nstart n\nnode n\n") + c.steps + "end\n");
+    ASSERT_TRUE(LoadTalkScripts(dir.path)) << c.steps;
+    const std::string want = *c.error ? dir.path + "/" + c.error + "\n" : "";
+    EXPECT_EQ(GetTalkLoadErrors(), want) << c.steps;
+    const TalkStep& first = FindTalkNode("n")->steps.at(0);
+    if (first.kind == StepKind::Bang) EXPECT_EQ(first.count, c.count) << c.steps;
+    if (first.kind == StepKind::Pause) EXPECT_EQ(first.value, c.value) << c.steps;
+  }
 }
 
 TEST(LoadTalkScripts, IndexListingAFileTwiceReadsItTwice) {

@@ -146,8 +146,18 @@ void StartGpu();
 /// The device-ready initialisation: renderer objects, physics, house, look tuning, atlas upload,
 /// title pose, frame clock, probe scene, then DeviceReady() = 1. Fatal failures end the process.
 void OnDeviceReady();
+/// The story's and the HUD's hooks into the house (clues, history pages, item labels).
+void InstallGameHooks();
 /// One frame of the frame director. False ends the main loop.
 bool RunFrame();
+/// The frame after the minimised check and the frame clock, at frame time `ft` (s); the headless
+/// runner drives the director through it.
+bool RunFrameAt(float ft);
+/// Where a frame hands its drawing (RenderFrame's arguments): the renderer unless replaced, as
+/// the headless runner does with a recorder. nullptr puts the renderer back.
+using FrameRenderFn = bool (*)(float frameTime, bool cameraOverride, float x, float y, float z,
+                               float yaw, float pitch);
+void SetFrameRenderer(FrameRenderFn render);
 /// Shutdown in order: GPU device, audio, physics.
 void ShutdownAll();
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <string>
 
 /// Runs RunFrame unless a frame is already running (the redraw hook can fire inside one).
 bool RunFrameOnce();
@@ -12,3 +13,31 @@ int64_t FrameCounterFrequency();
 int64_t& FrameStartCounter();
 /// The renderer's hook for the visitor's posed lighting proxy (x, y, z per vertex).
 void PosedCreatureProxy(std::vector<float>& positions);
+
+// ---- The story stretch of the frame (director_story.cpp), in frame order ------------------------
+
+/// Moves the frame's typed bytes out of TypedText (every frame, whatever the screen).
+void TakeFrameTypedText();
+/// This frame's typed bytes (emptied once the conversation has had them).
+std::string& FrameTypedText();
+/// A start request from the menus: the new-game reset, then a new story or the saved one.
+void StartGameIfRequested();
+/// The front-door triggers and the door-scene timer.
+void FrontDoorPhase(float dt, bool playing);
+/// The in-game clock: one hour a minute of play, wrapping at 24.
+void ClockPhase(float dt, bool playing);
+/// The conversation tick, the voice blips and the telephone.
+void ConversationPhase(float dt, bool playing);
+/// The conversation's one-shot events: offer reactions, knocks, taps, the item taken, clinks.
+void ConversationEventsPhase(float dt, bool playing);
+/// Visit outcomes, endings, the visitor's cues, idle knocking, sleep; returns the cinematic flag.
+bool OutcomePhase(float dt, bool playing);
+/// True while an ending or the door scene holds the camera.
+bool IsCinematicFrame();
+/// The fades of the true ending, the ending cards and sleep at their timers' values (s).
+float TrueEndingFade(float t);
+float EndingCardFade(float t);
+float SleepFade(float t);
+struct PlayerPose;
+/// The bed takes E here: close enough, facing it, no prop under the view ray.
+bool CanSleepHere(const PlayerPose& pose);

@@ -75,6 +75,20 @@ void PosedCreatureProxy(std::vector<float>& positions) {
 int64_t FrameCounterFrequency() { return gStartup.counterFrequency; }
 int64_t& FrameStartCounter() { return gStartup.frameStartCounter; }
 
+void InstallGameHooks() {
+  // The story asks the house which objects are clues and records the ones found.
+  StoryHooks hooks;
+  hooks.clueKind = ClueKind;
+  hooks.markClueFound = MarkClueFound;
+  hooks.drawConversationHistory = DrawConversationHistory;
+  SetStoryHooks(hooks);
+  // The HUD names the held item and asks whether one is held.
+  UiHooks ui;
+  ui.itemLabel = [](const char* mesh) { return ItemLabel(mesh ? mesh : ""); };
+  ui.isHolding = IsHolding;
+  SetUiHooks(ui);
+}
+
 void OnDeviceReady() {
   // 1. The window's real size in pixels (a maximised window is larger than the request).
   int w = 0, h = 0;
@@ -151,17 +165,7 @@ void OnDeviceReady() {
 
   // The story's templates and conversation choice read the game clock.
   SetTalkClockSource([] { return Clock().hour; });
-  // The story asks the house which objects are clues and records the ones found.
-  StoryHooks hooks;
-  hooks.clueKind = ClueKind;
-  hooks.markClueFound = MarkClueFound;
-  hooks.drawConversationHistory = DrawConversationHistory;
-  SetStoryHooks(hooks);
-  // The HUD names the held item and asks whether one is held.
-  UiHooks ui;
-  ui.itemLabel = [](const char* mesh) { return ItemLabel(mesh ? mesh : ""); };
-  ui.isHolding = IsHolding;
-  SetUiHooks(ui);
+  InstallGameHooks();
 
   // 16. Frames may run from now on.
   DeviceReady() = 1;

@@ -168,6 +168,12 @@ void ShutdownAll() {
   ShutdownPhysics();
 }
 
+namespace {
+FrameRenderFn gRender = nullptr;
+}  // namespace
+
+void SetFrameRenderer(FrameRenderFn render) { gRender = render; }
+
 bool RunFrame() {
   int64_t& frameStart = FrameStartCounter();
   if (IsWindowMinimized()) {
@@ -179,12 +185,23 @@ bool RunFrame() {
   const float ft = static_cast<float>(now - frameStart) / static_cast<float>(FrameCounterFrequency());
   frameStart = now;
   GetRenderCounters().frameStartCounter = now;
+  return RunFrameAt(ft);
+}
+
+bool RunFrameAt(float ft) {
   CountFrame(ft);
   float dt = std::min(ft, 0.05f);
 
   if (!RunMenuPhase(dt)) return true;  // quit: the event pump ends the loop at its next turn
+  StartGameIfRequested();
+  TakeFrameTypedText();
   dt = HandOverInput(dt);
-  (void)dt;
+  const bool playing = IsPlaying();
+  FrontDoorPhase(dt, playing);
+  ClockPhase(dt, playing);
+  ConversationPhase(dt, playing);
+  ConversationEventsPhase(dt, playing);
+  OutcomePhase(dt, playing);
 
   // The view the renderer draws: the title pose, the clock and the director's camera fields.
   RenderView& view = GetRenderView();
@@ -212,5 +229,6 @@ bool RunFrame() {
 
   // Audio last before drawing: it follows the music rotation, fades and the delayed sounds.
   UpdateAudio(ft);
+  if (gRender) return gRender(ft, false, 0, 0, 0, 0, 0);
   return RenderFrame(ft, false, 0, 0, 0, 0, 0);
 }

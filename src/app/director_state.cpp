@@ -46,7 +46,6 @@ void ResetDirectorForNewGame() {
   DirectorState kept = std::move(d);
   d = fresh;
   d.doorTriggerLatch = kept.doorTriggerLatch;
-  d.visitWasActive = kept.visitWasActive;
   d.pressureSum = kept.pressureSum;
   d.leaningIn = kept.leaningIn;
   d.hudActive = kept.hudActive;

@@ -7,7 +7,14 @@
 
 #include "platform/platform.h"
 
+namespace {
+void (*gEcho)(const char* line) = nullptr;
+}  // namespace
+
+void SetLogEcho(void (*echo)(const char* line)) { gEcho = echo; }
+
 void LogLine(const char* text) {
+  if (gEcho) gEcho(text ? text : "");
   std::FILE* f = std::fopen(cLogFileName, "a");
   if (!f) return;  // a read-only folder loses the line, by design
   std::fprintf(f, "%s\n", text ? text : "");

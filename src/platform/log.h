@@ -5,6 +5,9 @@
 
 /// Appends `text` and a newline to "quillmere.log". Main thread (any thread is safe, lines may interleave).
 void LogLine(const char* text);
+/// Hands every later log line to `echo` as well (nullptr: the file only). The headless runner
+/// puts the game's log lines into its trace this way.
+void SetLogEcho(void (*echo)(const char* line));
 /// printf-style LogLine. Lines longer than 4 KiB are written whole.
 void LogLinef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// The fatal report for unrecoverable start-up failures: logs `logText`, shows `boxText` (or

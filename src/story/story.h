@@ -223,6 +223,9 @@ bool ItemMatchesWant(std::string_view meshName);
 /// The player hands `meshName` through the door: fulfils the want and runs the handoff node.
 /// Does nothing without a want, a handoff node or a matching, non-empty item.
 void HandOverWantedItem(std::string_view meshName);
+/// True when HandOverWantedItem(meshName) would take the item: a conversation is current with a
+/// handoff node, there is a want, and the name matches it.
+bool CanHandOverWantedItem(std::string_view meshName);
 /// The player offers a held item at the door that is not the wanted one: `meshName` is the item,
 /// `label` its display label, `request` the display label of the want. Records the offer and
 /// begins a visit at the offer scene for that kind of item. Does nothing while a visit is active,

@@ -214,6 +214,12 @@ bool ItemMatchesWant(std::string_view item) {
   return false;
 }
 
+bool CanHandOverWantedItem(std::string_view item) {
+  LoadTalkData();
+  const ConversationState& c = ConversationStateInternal();
+  return c.conversation && !c.conversation->handoff.empty() && !c.want.empty() && ItemMatchesWant(item);
+}
+
 void HandOverWantedItem(std::string_view item) {
   LoadTalkData();
   ConversationState& c = ConversationStateInternal();

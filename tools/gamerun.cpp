@@ -1,0 +1,304 @@
+// gamerun: the frame director without a window or a GPU. It builds the real house, physics, talk
+// data, story and menus, then runs RunFrameAt at a fixed frame time, driving the input callbacks
+// from a script (one command a line) and writing one deterministic trace to standard output: the
+// game's log lines, every sound and creature call with its arguments, the visitor's and the
+// player's lines, and what each frame hands the renderer when it changes.
+//
+// The sound and creature calls are recorded in front of the real subsystems: the program is
+// linked with the linker's symbol wrapping (see tools/CMakeLists.txt), so each call is written to
+// the trace and then passed on.
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "creature/creature.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "story/story.h"
+#include "talk/talk.h"
+#include "ui/ui.h"
+#include "world/interact.h"
+#include "world/world.h"
+
+namespace {
+
+struct Options {
+  std::string talk;
+  std::string save = "gamerun_save.ini";
+  std::string script;  // empty: standard input
+  float dt = 1.0f / 60.0f;
+};
+
+struct Run {
+  float dt = 1.0f / 60.0f;
+  double clock = 0;  // game seconds run
+  std::string lastView;
+  int outcomes = 0;  // visit-end log lines seen
+  std::string lastLog;
+};
+Run gRun;
+
+void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Trace(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vprintf(fmt, ap);
+  va_end(ap);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void OnLog(const char* line) {
+  if (std::strncmp(line, "PERF ", 5) == 0) return;  // timing, not story
+  Trace("LOG %s", line);
+  if (std::strncmp(line, "NIGHT", 5) == 0) ++gRun.outcomes;
+  gRun.lastLog = line;
+}
+
+// The recording renderer: the frame's view, written when it differs from the last one.
+bool RecordRender(float ft, bool override, float x, float y, float z, float yaw, float pitch) {
+  const PlayerPose& p = Pose();
+  const DirectorState& d = Director();
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "VIEW dt %.4f override %d pose %.3f %.3f %.3f %.4f %.4f focal %.1f fade %.3f shown %d prompt \"%s\"",
+                ft, override ? 1 : 0, override ? x : p.x, override ? y : p.eyeHeight, override ? z : p.z,
+                override ? yaw : p.yaw, override ? pitch : p.pitch, d.focalLength, d.screenFade,
+                d.creatureShown, Prompt().text.c_str());
+  // A fade is written at its quarter steps, not every frame of it; the frame time is the same
+  // every frame and is left out of the change test.
+  char key[512];
+  std::snprintf(key, sizeof key, "%d %.3f %.3f %.3f %.4f %.4f %.1f %d %d \"%s\"", override ? 1 : 0,
+                override ? x : p.x, override ? y : p.eyeHeight, override ? z : p.z, override ? yaw : p.yaw,
+                override ? pitch : p.pitch, d.focalLength, static_cast<int>(std::floor(d.screenFade * 4.0f)),
+                d.creatureShown, Prompt().text.c_str());
+  if (key != gRun.lastView) {
+    gRun.lastView = key;
+    Trace("%s", line);
+  }
+  return true;
+}
+
+void Frame() {
+  RunFrameAt(gRun.dt);
+  gRun.clock += gRun.dt;
+}
+
+int KeyCode(const std::string& name) {
+  struct Named {
+    const char* name;
+    int vk;
+  } named[] = {{"Enter", cVkReturn}, {"Escape", cVkEscape}, {"Tab", cVkTab},     {"Space", cVkSpace},
+               {"Shift", cVkShift},  {"Ctrl", cVkControl},  {"Back", cVkBack},   {"Up", cVkUp},
+               {"Down", cVkDown},    {"Left", cVkLeft},     {"Right", cVkRight}};
+  for (const Named& n : named)
+    if (name == n.name) return n.vk;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    return std::toupper(static_cast<unsigned char>(name[0]));
+  return 0;
+}
+
+bool Condition(const std::string& what, const std::string& arg, int outcomesBefore) {
+  if (what == "reply") return IsAwaitingReply();
+  if (what == "outcome") return gRun.outcomes > outcomesBefore;
+  if (what == "night") return Director().night == std::atoi(arg.c_str());
+  if (what == "prompt") return Prompt().text == arg;
+  if (what == "playing") return IsPlaying();
+  if (what == "title") return IsTitleScreen();
+  if (what == "log") return gRun.lastLog.find(arg) != std::string::npos;
+  if (what == "active") return IsConversationActive();
+  if (what == "idle") return !IsConversationActive();
+  return false;
+}
+
+// One script line; false ends the run with an error.
+bool Command(const std::string& raw) {
+  std::istringstream in(raw);
+  std::string cmd;
+  in >> cmd;
+  if (cmd.empty() || cmd[0] == '#') return true;
+  std::string rest;
+  std::getline(in >> std::ws, rest);
+  std::istringstream args(rest);
+  if (cmd == "frames") {
+    int n = 0;
+    args >> n;
+    for (int i = 0; i < n; ++i) Frame();
+  } else if (cmd == "wait") {  // seconds of game time
+    double s = 0;
+    args >> s;
+    const double end = gRun.clock + s;
+    while (gRun.clock + 1e-9 < end) Frame();
+  } else if (cmd == "key" || cmd == "down" || cmd == "up") {
+    int vk = KeyCode(rest);
+    if (vk == 0) {
+      Trace("ERROR unknown key \"%s\"", rest.c_str());
+      return false;
+    }
+    if (cmd != "up") OnKey(vk, true, false);
+    if (cmd == "key") {
+      Frame();
+      OnKey(vk, false, false);
+    }
+  } else if (cmd == "type") {
+    Trace("  YOU: %s", rest.c_str());
+    for (char c : rest) OnTextChar(static_cast<uint8_t>(c));
+    OnTextChar(13);
+    Frame();  // the line reaches the conversation before the next command looks
+  } else if (cmd == "pointer") {
+    float x = 0, y = 0;
+    args >> x >> y;
+    OnPointerMove(x, y);
+  } else if (cmd == "look") {
+    float dx = 0, dy = 0;
+    args >> dx >> dy;
+    OnPointerDelta(dx, dy);
+  } else if (cmd == "click") {
+    int button = rest == "right" ? 1 : 0;
+    OnMouseButton(button, true);
+    Frame();
+    OnMouseButton(button, false);
+  } else if (cmd == "wheel") {
+    float steps = 0;
+    args >> steps;
+    OnWheel(steps);
+  } else if (cmd == "pose") {
+    PlayerPose& p = Pose();
+    args >> p.x >> p.eyeHeight >> p.z >> p.yaw >> p.pitch;
+  } else if (cmd == "fact") {
+    std::string key, value;
+    args >> key;
+    std::getline(args >> std::ws, value);
+    SetFact(key, value);
+  } else if (cmd == "save") {
+    WriteSaveFile();
+  } else if (cmd == "until") {
+    std::string what, arg;
+    double timeout = 120;
+    args >> what;
+    std::string tail;
+    std::getline(args >> std::ws, tail);
+    // "until prompt Bed   E sleep 30": a trailing number is the timeout.
+    size_t sp = tail.find_last_of(' ');
+    if (!tail.empty()) {
+      const std::string last = sp == std::string::npos ? tail : tail.substr(sp + 1);
+      char* end = nullptr;
+      double t = std::strtod(last.c_str(), &end);
+      if (end && *end == '\0' && !last.empty() && (what != "night" || sp != std::string::npos)) {
+        timeout = t;
+        tail = sp == std::string::npos ? "" : tail.substr(0, sp);
+      }
+    }
+    arg = tail;
+    const int before = gRun.outcomes;
+    const double end = gRun.clock + timeout;
+    while (!Condition(what, arg, before)) {
+      if (gRun.clock >= end) {
+        Trace("TIMEOUT until %s %s", what.c_str(), arg.c_str());
+        return false;
+      }
+      Frame();
+    }
+    Trace("UNTIL %s %s at %.2f s", what.c_str(), arg.c_str(), gRun.clock);
+  } else {
+    Trace("ERROR unknown command \"%s\"", cmd.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ParseArgs(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(a, "--talk") == 0 && hasValue) {
+      o->talk = argv[++i];
+    } else if (std::strcmp(a, "--save") == 0 && hasValue) {
+      o->save = argv[++i];
+    } else if (std::strcmp(a, "--script") == 0 && hasValue) {
+      o->script = argv[++i];
+    } else if (std::strcmp(a, "--dt") == 0 && hasValue) {
+      o->dt = static_cast<float>(std::atof(argv[++i]));
+      if (!(o->dt > 0 && o->dt <= 0.05f)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseArgs(argc, argv, &o)) {
+    std::fprintf(stderr,
+                 "usage: gamerun [--talk FOLDER] [--save PATH] [--script FILE] [--dt SECONDS] < script\n");
+    return 2;
+  }
+  // Paths given on the command line are taken from where gamerun was started; the house and its
+  // models are read beside the program, like the game.
+  const std::string here = plat::CurrentDir();
+  auto absolute = [&](const std::string& p) { return p.empty() || p[0] == '/' ? p : plat::JoinPath(here, p); };
+  o.save = absolute(o.save);
+  o.script = absolute(o.script);
+  o.talk = o.talk.empty() ? std::string() : absolute(o.talk);
+  const std::string programFolder = plat::FolderOf(plat::ModuleFilePath());
+  if (!plat::SetCurrentDir(programFolder)) {
+    std::fprintf(stderr, "gamerun: cannot enter %s\n", programFolder.c_str());
+    return 2;
+  }
+  plat::SetEnv("TALKSAVE", o.save.c_str());
+  plat::SetEnv("TALKECHO", "1");
+  SetTalkDataFolder(o.talk.empty() ? plat::JoinPath(programFolder, "assets/talk") : o.talk);
+  gRun.dt = o.dt;
+  SetLogEcho(OnLog);
+
+  // The device-ready start-up without the device: physics, house, settings and menus, the
+  // visitor's skin, the title pose and the hooks.
+  InitPhysics();
+  if (plat::PathExists("assets/house.map")) LoadHouseMap("assets/house.map");
+  BuildHouse();
+  Director().slotFlapInstance = static_cast<int32_t>(SlotFlapInstance());
+  LoadSettingsAndMenus(AtlasAllocCallback);
+  if (!LoadCreatureSkin("assets/tall_man.skn")) LogLine("tall_man.skn missing");
+  Pose() = cTitlePose;
+  SetTalkClockSource([] { return Clock().hour; });
+  InstallGameHooks();
+  SetFrameRenderer(RecordRender);
+  DeviceReady() = 1;
+
+  std::ifstream file;
+  std::istream* script = &std::cin;
+  if (!o.script.empty()) {
+    file.open(o.script);
+    if (!file) {
+      std::fprintf(stderr, "gamerun: cannot read %s\n", o.script.c_str());
+      return 2;
+    }
+    script = &file;
+  }
+  std::string line;
+  int status = 0;
+  while (std::getline(*script, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Command(line)) {
+      status = 1;
+      break;
+    }
+  }
+  Trace("END %.2f s night %d", gRun.clock, Director().night);
+  SetLogEcho(nullptr);
+  ShutdownPhysics();
+  return status;
+}

@@ -264,19 +264,8 @@ int main(int argc, char** argv) {
   gRun.dt = o.dt;
   SetLogEcho(OnLog);
 
-  // The device-ready start-up without the device: physics, house, settings and menus, the
-  // visitor's skin, the title pose and the hooks.
-  InitPhysics();
-  if (plat::PathExists("assets/house.map")) LoadHouseMap("assets/house.map");
-  BuildHouse();
-  Director().slotFlapInstance = static_cast<int32_t>(SlotFlapInstance());
-  LoadSettingsAndMenus(AtlasAllocCallback);
-  if (!LoadCreatureSkin("assets/tall_man.skn")) LogLine("tall_man.skn missing");
-  Pose() = cTitlePose;
-  SetTalkClockSource([] { return Clock().hour; });
-  InstallGameHooks();
+  StartHeadless();
   SetFrameRenderer(RecordRender);
-  DeviceReady() = 1;
 
   std::ifstream file;
   std::istream* script = &std::cin;

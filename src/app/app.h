@@ -148,6 +148,12 @@ void StartGpu();
 void OnDeviceReady();
 /// The story's and the HUD's hooks into the house (clues, history pages, item labels).
 void InstallGameHooks();
+/// The visitor's model "tall_man" from the loaded skin, and his instance parked below the floor.
+void BuildVisitorModel();
+/// The device-ready start-up without a device (the headless runner and the benchmarks): physics,
+/// the house, settings and menus, the visitor's model, the title pose and the hooks; frames may
+/// run afterwards through RunFrameAt with a frame renderer set.
+void StartHeadless();
 /// One frame of the frame director. False ends the main loop.
 bool RunFrame();
 /// The frame after the minimised check and the frame clock, at frame time `ft` (s); the headless

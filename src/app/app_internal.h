@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 #include <string>
+#include <vector>
 
 /// Runs RunFrame unless a frame is already running (the redraw hook can fire inside one).
 bool RunFrameOnce();

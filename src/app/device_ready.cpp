@@ -25,6 +25,9 @@ struct StartupModule {
 };
 StartupModule gStartup;
 
+
+}  // namespace
+
 // The model "tall_man", one submesh per skin part with its texture in the shared atlas, and its
 // instance parked below the floor until the visitor is placed.
 void BuildVisitorModel() {
@@ -58,7 +61,6 @@ void BuildVisitorModel() {
   Director().creatureInstance = static_cast<int32_t>(AppendInstance(inst));
 }
 
-}  // namespace
 
 // The visitor's posed proxy for the probe lighting, x, y, z per vertex.
 void PosedCreatureProxy(std::vector<float>& positions) {

@@ -5,12 +5,14 @@
 #include "app/app.h"
 #include "app/app_internal.h"
 #include "audio/audio.h"
+#include "creature/creature.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
+#include "world/interact.h"
 #include "world/world.h"
 
 namespace {
@@ -201,7 +203,16 @@ bool RunFrameAt(float ft) {
   ClockPhase(dt, playing);
   ConversationPhase(dt, playing);
   ConversationEventsPhase(dt, playing);
-  OutcomePhase(dt, playing);
+  const bool cinematic = OutcomePhase(dt, playing);
+
+  // The visitor's figure: shown in door-scene frames; an inactive one is parked out of sight.
+  DirectorState& ds = Director();
+  ds.creatureShown = (ds.trueEndingTimer < 0 && cinematic && ds.endingCardTimer < 0) ? 1 : 0;
+  if (ds.creatureShown || !IsCreatureActive()) {
+    const Vec3 target{Pose().x, Pose().eyeHeight, Pose().z};
+    if (const Model* m = UpdateCreatureInstance(std::min(dt, 0.05f), target, ds.creatureInstance, ds.creatureShown))
+      GetRenderView().visitorModel = m;
+  }
 
   // The view the renderer draws: the title pose, the clock and the director's camera fields.
   RenderView& view = GetRenderView();

@@ -1,0 +1,83 @@
+// One frame of the frame director with the recording renderer on the built house, every prop
+// awake: at the bedside outside a visit, and at the front door during the first night's visit.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <Jolt/Jolt.h>
+
+#include <Jolt/Physics/Body/BodyInterface.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "platform/platform.h"
+#include "story/story.h"
+#include "world/physics_internal.h"
+#include "world/world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool NoDrawing(float, bool, float, float, float, float, float) { return true; }
+
+struct House {
+  House() {
+    old = fs::current_path();
+    dir = fs::temp_directory_path() / ("qm_director_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(fs::path(QM_RUNTIME_DIR) / "assets", dir / "assets");
+    fs::current_path(dir);
+    plat::SetEnv("TALKSAVE", (dir / "save.ini").c_str());
+    SetTalkDataFolder((fs::path(QM_RUNTIME_DIR) / "assets/talk").string());
+    StartHeadless();
+    SetFrameRenderer(NoDrawing);
+    OnKey(cVkReturn, true, false);  // New game from the title
+    RunFrameAt(1 / 60.0f);
+    OnKey(cVkReturn, false, false);
+    for (int i = 0; i < 5; ++i) RunFrameAt(1 / 60.0f);
+  }
+  ~House() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+  void WakeProps() {
+    JPH::BodyInterface& bodies = PhysicsSystemInternal()->GetBodyInterface();
+    for (const DynamicProp& p : DynamicProps()) bodies.ActivateBody(JPH::BodyID(p.body));
+  }
+  fs::path old, dir;
+};
+
+House& TheHouse() {
+  static House house;
+  return house;
+}
+
+void BM_DirectorFrameOutsideAVisit(benchmark::State& state) {
+  House& h = TheHouse();
+  Pose() = cNewGamePose;
+  for (auto _ : state) {
+    h.WakeProps();
+    RunFrameAt(1 / 60.0f);
+  }
+}
+BENCHMARK(BM_DirectorFrameOutsideAVisit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DirectorFrameInTheVisit(benchmark::State& state) {
+  House& h = TheHouse();
+  Pose() = PlayerPose{22.0f, 1.6f, 11.2375f, 1.5708f, 0.0f};
+  for (int i = 0; i < 600 && !IsConversationActive(); ++i) RunFrameAt(1 / 60.0f);
+  for (auto _ : state) {
+    h.WakeProps();
+    RunFrameAt(1 / 60.0f);
+  }
+  state.counters["visit"] = IsConversationActive() ? 1 : 0;
+}
+BENCHMARK(BM_DirectorFrameInTheVisit)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -19,11 +19,9 @@ struct TweakState {
 };
 TweakState gTweaks;
 
-// A line of the file is read in chunks of at most this many bytes (line end included), like a
-// fixed 200-byte line buffer; a longer line is handled as several lines.
-constexpr size_t cChunkBytes = 199;
-
-void ApplyChunk(std::string_view chunk, const TweakRow* table, int rowCount) {
+// One whole line of the file (of any length: cut into pieces, the tail of a long line could read
+// as a setting of its own).
+void ApplyLine(std::string_view chunk, const TweakRow* table, int rowCount) {
   const size_t eq = chunk.rfind('=');
   if (eq == std::string_view::npos) return;
   const std::string_view key = chunk.substr(0, eq);
@@ -89,13 +87,10 @@ const TweakRow* GetLookTweakTable() {
 void ApplyTweakText(std::string_view text, const TweakRow* table, int rowCount) {
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t len = 0;
-    while (pos + len < text.size() && len < cChunkBytes) {
-      const char c = text[pos + len++];
-      if (c == '\n') break;
-    }
-    ApplyChunk(text.substr(pos, len), table, rowCount);
-    pos += len;
+    size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    ApplyLine(text.substr(pos, next - pos), table, rowCount);
+    pos = next;
   }
 }
 

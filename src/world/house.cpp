@@ -34,8 +34,15 @@ constexpr float cDeletedY = -1000.0f;
 // The flicker tick.
 constexpr float cFlickerTick = 1.0f / 30.0f;
 
-// The journal reads lines with a 400-byte buffer: longer lines come in pieces of 399 bytes.
-constexpr size_t cJournalPiece = 399;
+// Longest journal line that can be an edit. A longer one is one bad line (a comment may be any
+// length), never cut into pieces whose tails would run as edits of their own.
+constexpr size_t cJournalLineMax = 399;
+
+// Positions and masses a journal line may give: a band around the flat (about 24 x 3 x 21 m)
+// that the physics world handles well; far-off or huge values break its bounds or lose the piece.
+constexpr float cJournalReach = 100.0f;    // metres from the origin on each axis
+constexpr float cJournalYawMax = 3600.0f;  // degrees
+constexpr float cJournalMassMax = 1000.0f; // kg
 
 struct HouseState {
   std::vector<Instance> instances;
@@ -99,35 +106,56 @@ bool ModelFileOpens(const char* name) {
   return true;
 }
 
-bool StartsWithKeyword(const char* line) {
+// The keyword, then white space: "addbook_mp_3 ..." is not an add.
+bool StartsWithKeyword(const char* line, const char* word) {
+  const size_t n = std::strlen(word);
+  return std::strncmp(line, word, n) == 0 && (line[n] == ' ' || line[n] == '\t');
+}
+
+bool StartsWithAnyKeyword(const char* line) {
   return std::strncmp(line, "move", 4) == 0 || std::strncmp(line, "del", 3) == 0 ||
          std::strncmp(line, "add", 3) == 0;
 }
 
-// One journal line (a NUL-terminated piece of at most 399 bytes).
+bool WithinTheFlat(float x, float y, float z, float yaw) {
+  return std::fabs(x) <= cJournalReach && std::fabs(y) <= cJournalReach && std::fabs(z) <= cJournalReach &&
+         std::fabs(yaw) <= cJournalYawMax;
+}
+
+// One journal line (NUL-terminated, at most cJournalLineMax bytes).
 void ParseJournalLine(const char* line, int lineNo) {
   char name[128] = {};
   int scene = 0;
   float x = 0, y = 0, z = 0, yaw = 0, mass = 0;
-  if (std::sscanf(line, "move %d %127s %f %f %f %f", &scene, name, &x, &y, &z, &yaw) == 6) {
+  if (StartsWithKeyword(line, "move") &&
+      std::sscanf(line, "move %d %127s %f %f %f %f", &scene, name, &x, &y, &z, &yaw) == 6) {
     if (!AllFinite({x, y, z, yaw})) {
       LogLinef("house.map:%d: move skipped: a number is not finite", lineNo);
+      return;
+    }
+    if (!WithinTheFlat(x, y, z, yaw)) {
+      LogLinef("house.map:%d: move skipped: a number is out of range", lineNo);
       return;
     }
     gJournal.edits[scene] = MapEdit{name, x, y, z, yaw, 0};
     return;
   }
-  if (std::sscanf(line, "del %d %127s", &scene, name) == 2) {
+  if (StartsWithKeyword(line, "del") && std::sscanf(line, "del %d %127s", &scene, name) == 2) {
     gJournal.edits[scene] = MapEdit{name, 0, 0, 0, 0, 1};
     return;
   }
-  if (std::sscanf(line, "add %127s %f %f %f %f %f", name, &x, &y, &z, &yaw, &mass) == 6) {
+  if (StartsWithKeyword(line, "add") &&
+      std::sscanf(line, "add %127s %f %f %f %f %f", name, &x, &y, &z, &yaw, &mass) == 6) {
     if (!IsSafeMeshName(name)) {
       LogLinef("house.map:%d: add skipped: bad mesh name \"%s\"", lineNo, name);
       return;
     }
     if (!AllFinite({x, y, z, yaw, mass})) {
       LogLinef("house.map:%d: add skipped: a number is not finite", lineNo);
+      return;
+    }
+    if (!WithinTheFlat(x, y, z, yaw) || mass > cJournalMassMax) {
+      LogLinef("house.map:%d: add skipped: a number is out of range", lineNo);
       return;
     }
     if (!FindModel(name) && !ModelFileOpens(name)) {
@@ -139,7 +167,7 @@ void ParseJournalLine(const char* line, int lineNo) {
   }
   // Comments, blank lines and anything else are not edits; only a line that starts like an edit
   // but does not carry all of its fields is worth a word in the log.
-  if (StartsWithKeyword(line)) LogLinef("house.map:%d: line skipped: missing fields", lineNo);
+  if (StartsWithAnyKeyword(line)) LogLinef("house.map:%d: line skipped: missing fields", lineNo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,22 +335,22 @@ void PushWallBoxes(bool alongZ, float line, float from, float to, float bottom, 
 // ---------------------------------------------------------------------------------------------
 
 void ParseHouseMap(std::string_view text) {
-  char piece[cJournalPiece + 1];
+  char buf[cJournalLineMax + 2];
   size_t pos = 0;
   int lineNo = 0;
   while (pos < text.size()) {
-    // Like a line reader with a 400-byte buffer: up to and including the line feed, at most 399 bytes.
-    size_t n = 0;
-    while (n < cJournalPiece && pos + n < text.size()) {
-      const char c = text[pos + n];
-      ++n;
-      if (c == '\n') break;
-    }
-    std::memcpy(piece, text.data() + pos, n);
-    piece[n] = '\0';
-    pos += n;
+    size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(pos, next - pos);  // with its line feed, as a line reader gives it
+    pos = next;
     ++lineNo;
-    ParseJournalLine(piece, lineNo);
+    if (line.size() > cJournalLineMax + (line.back() == '\n' ? 1 : 0)) {
+      if (line[0] != '#') LogLinef("house.map:%d: line skipped: longer than %zu bytes", lineNo, cJournalLineMax);
+      continue;
+    }
+    std::memcpy(buf, line.data(), line.size());
+    buf[line.size()] = '\0';
+    ParseJournalLine(buf, lineNo);
   }
 }
 

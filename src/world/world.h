@@ -236,7 +236,8 @@ void ClearHouse();
 /// Reads the edit journal (normally "assets/house.map") into the edit table and the add list.
 /// A missing file means no edits and is not reported; bad lines are skipped with a log line.
 void LoadHouseMap(const std::string& path);
-/// The same reading over text already in memory (lines split at '\n', pieces of 399 bytes).
+/// The same reading over text already in memory (whole lines split at '\n'; a line longer than
+/// 399 bytes is one bad line, unless it is a comment).
 void ParseHouseMap(std::string_view text);
 /// The journal's move/del entries by scene index, filled by LoadHouseMap.
 const std::map<int32_t, MapEdit>& MapEditTable();

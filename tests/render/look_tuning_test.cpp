@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/platform.h"
@@ -56,24 +57,47 @@ TEST(LookTable, RowsKeysAndDefaults) {
     int index;
     const char* group;
     const char* name;
-    float def, min, max;
+    float def, min, max, step;
   };
-  const Row spot[] = {
-      {0, "PSX geometry", "Texture warp", 0, 0, 1},
-      {1, "PSX geometry", "Vertex snap 1/px", 64, 1, 16},  // default above its own maximum
-      {3, "PSX pixel", "15-bit colour", 0, 0, 1},
-      {7, "Film light", "Diffusion", 0.084f, 0, 1},
-      {15, "Tone map", "Exposure", 7.55f, 0.5f, 15},
-      {21, "Grade", "Temperature", -0.88f, -3, 3},
-      {25, "Grain", "Grain size", 0.55f, 0.5f, 4},
-      {27, "Menu", "Title shake", 1.0f, 0, 3},
+  // Every row, as the tuning panel and debug.ini know it.
+  const Row all[] = {
+      {0, "PSX geometry", "Texture warp", 0, 0, 1, 0.05f},
+      {1, "PSX geometry", "Vertex snap 1/px", 64, 1, 16, 1},  // default above its own maximum
+      {2, "PSX pixel", "Dither", 0, 0, 2, 0.1f},
+      {3, "PSX pixel", "15-bit colour", 0, 0, 1, 1},
+      {4, "PSX pixel", "Light steps", 0, 0, 1, 1},
+      {5, "PSX pixel", "Overbright cap", 2.0f, 1, 4, 0.1f},
+      {6, "PSX pixel", "Depth cue", 0.55f, 0, 1, 0.05f},
+      {7, "Film light", "Diffusion", 0.084f, 0, 1, 0.01f},
+      {8, "Film light", "Diffusion radius", 0.88f, 0, 8, 0.2f},
+      {9, "Film light", "Halation", 0.16f, 0, 2, 0.05f},
+      {10, "Film light", "Glow", 0.017f, 0, 0.2f, 0.002f},
+      {11, "Film light", "Glow radius", 6, 0, 30, 1},
+      {12, "Film light", "Warm glow", 0.038f, 0, 1, 0.01f},
+      {13, "Film light", "Vignette", 0.082f, 0, 1, 0.02f},
+      {14, "Tone map", "Tone map", 1, 0, 1, 1},
+      {15, "Tone map", "Exposure", 7.55f, 0.5f, 15, 0.1f},
+      {16, "Tone map", "White point", 11.2f, 1, 30, 0.2f},
+      {17, "Grade", "Warm tint", 0.04f, 0, 2, 0.05f},
+      {18, "Grade", "Shadow tone", 1.25f, 0, 3, 0.1f},
+      {19, "Grade", "Highlight tone", 0.42f, 0, 3, 0.1f},
+      {20, "Grade", "Saturation", 0.49f, 0, 2, 0.05f},
+      {21, "Grade", "Temperature", -0.88f, -3, 3, 0.1f},
+      {22, "Grade", "Black point", 0.002f, 0, 0.3f, 0.005f},
+      {23, "Grade", "Contrast", 0.22f, 0, 1, 0.05f},
+      {24, "Grain", "Grain", 0.022f, 0, 0.3f, 0.005f},
+      {25, "Grain", "Grain size", 0.55f, 0.5f, 4, 0.25f},
+      {26, "Menu", "Pause dim", 0.35f, 0, 1, 0.05f},
+      {27, "Menu", "Title shake", 1.0f, 0, 3, 0.1f},
   };
-  for (const Row& r : spot) {
+  static_assert(std::size(all) == cLookTweakCount);
+  for (const Row& r : all) {
     EXPECT_STREQ(rows[r.index].group, r.group);
     EXPECT_STREQ(rows[r.index].name, r.name);
     EXPECT_EQ(*rows[r.index].value, r.def) << r.name;
     EXPECT_EQ(rows[r.index].min, r.min) << r.name;
     EXPECT_EQ(rows[r.index].max, r.max) << r.name;
+    EXPECT_EQ(rows[r.index].step, r.step) << r.name;
   }
 }
 
@@ -115,10 +139,15 @@ TEST_F(DebugIni, LinesSetClampAndIgnore) {
   }
 }
 
-TEST_F(DebugIni, LongLineIsReadInChunks) {
-  // 199 bytes of filler end the first chunk; the rest of the line is a line of its own.
-  const std::string text = std::string(199, 'x') + "Tone map|Exposure=4\n";
-  Load(text);
+TEST_F(DebugIni, LongLinesAreWholeLines) {
+  // In 199-byte pieces the tail of this line would set the exposure; whole, it is one line whose
+  // key is no row's.
+  Load(std::string(199, 'x') + "Tone map|Exposure=4\nGrade|Contrast=0.5\n");
+  EXPECT_EQ(look.exposure, 7.55f);
+  EXPECT_EQ(look.contrast, 0.5f);
+  // A long value is read whole too.
+  look = LookTuning{};
+  Load("Tone map|Exposure=" + std::string(300, ' ') + "4\n");
   EXPECT_EQ(look.exposure, 4.0f);
 }
 

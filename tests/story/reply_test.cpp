@@ -94,6 +94,9 @@ TEST_F(ReplyTest, BranchTriggerWords) {
   for (const Case& c : cases) EXPECT_EQ(TriggerMatches(c.word, m, c.caught), c.fires) << c.word;
   MatchResult empty;
   EXPECT_TRUE(TriggerMatches("unknown", empty, false));
+  // He stalls once four lines went by since he last waited; three are not yet a stall.
+  State().linesSinceWait = 3;
+  EXPECT_FALSE(TriggerMatches("stall", empty, false));
   State().linesSinceWait = 4;
   EXPECT_TRUE(TriggerMatches("stall", empty, false));
 }
@@ -303,10 +306,15 @@ class NameTest : public StoryTest {
     }
     Load(script);
   }
-  std::string Reply(const std::string& clause, const std::string& ask = "") {
+  // `turn` >= 0: the clause comes at that turn of talk about who the player is.
+  std::string Reply(const std::string& clause, const std::string& ask = "", int32_t turn = -1) {
     BeginVisit(nullptr, "w");
     State().lineQueue.clear();
     State().ask = ask;
+    if (turn >= 0) {
+      State().topicState.topic = "identity";
+      State().topicState.turnCount = turn;
+    }
     HandleTypedLine(clause);
     return QueuedTexts().empty() ? std::string() : QueuedTexts().front();
   }
@@ -318,8 +326,12 @@ TEST_F(NameTest, NamesGivenRefusedCorrectedAndAskedAbout) {
     const char* clause;
     const char* reply;
     const char* nameAfter;
+    int32_t turn = -1;  // the turn of talk about who the player is; -1: none
   };
   const Case cases[] = {
+      // A bare correction is heard only in the first two turns of that talk.
+      {"Sam", "no its tom", "voice.correctName", "Tom", 2},
+      {"Sam", "no its tom", "Plain.", "Sam", 3},
       {"", "my name is Sam", "voice.intro", "Sam"},
       {"Sam", "my name is Sam", "voice.sameName", "Sam"},
       {"Sam", "actually my name is Tom", "voice.correctName", "Tom"},
@@ -336,8 +348,8 @@ TEST_F(NameTest, NamesGivenRefusedCorrectedAndAskedAbout) {
   for (const Case& c : cases) {
     SetFact("p.name", c.known);
     SetFact("p.name.withheld", "0");
-    EXPECT_EQ(Reply(c.clause), c.reply) << c.clause;
-    EXPECT_EQ(GetFact("p.name"), c.nameAfter) << c.clause;
+    EXPECT_EQ(Reply(c.clause, "", c.turn), c.reply) << c.clause << " at turn " << c.turn;
+    EXPECT_EQ(GetFact("p.name"), c.nameAfter) << c.clause << " at turn " << c.turn;
   }
 }
 

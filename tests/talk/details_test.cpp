@@ -93,6 +93,10 @@ TEST_F(DetailsTest, Table) {
       {"my wife died", "", "fam.wife=dead"},
       {"my wife passed away", "", "fam.wife=dead"},
       {"i dont have a wife", "", "fam.wife=no"},
+      {"i dont really have a wife", "", "fam.wife=no"},       // a negator up to 4 words before ...
+      {"i dont really ever have a wife", "", "fam.wife=yes"},  // ... not 5
+      {"my wife has sadly died", "", "fam.wife=dead"},        // a death word up to 3 words after ...
+      {"my wife has very sadly died", "", "fam.wife=yes"},    // ... not 4
       {"my mother", "", "fam.mum=yes"},
       {"two kids", "", "fam.kids=yes"},
       {"kids", "", ""},

@@ -66,6 +66,8 @@ TEST_F(FixtureLexicon, Readings) {
       {"i dont. like you", "like_you", ""},
       {"dont open the door", "keep_closed", ""},
       {"i am not scared", "calm", ""},
+      {"i am not all very scared", "calm", ""},      // a negator up to 3 words before flips ...
+      {"i am not at all very scared", "scared", ""},  // ... one 4 words before does not
       {"i wont kill you", "dislike_you", ""},  // "i x you" negated by its gap covers the rest
       // Yes and no: the later one wins, a tie keeps "no".
       {"yes no", "no", ""},

@@ -42,6 +42,8 @@ TEST(NormaliseInput, TokensSubClausesAndFlags) {
       {"WHAT ARE YOU DOING", "what,are,you,doing", "0000", false, true},
       {"HEY YOU", "hey,you", "00", false, true},
       {"HEY YO", "hey,yo", "00", false, false},
+      {"HELLO FREnd", "hello,frend", "00", false, true},   // 8 of 10 letters: exactly 80 % shouts
+      {"HELLO FRend", "hello,frend", "00", false, false},  // 7 of 10 does not
       {"hi. who are you?", "hi,who,are,you", "0111", true, false},
       {"nooooo", "noo", "0", false, false},
       {"1000 aaaah", "1000,aah", "00", false, false},

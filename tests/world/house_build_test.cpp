@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "world/world.h"
 #include "world_test_util.h"
@@ -192,14 +193,25 @@ TEST_F(HouseBuild, JournalAdds) {
       "add wooden_crate_1 12 0 17 0 0\n"
       "add wooden_crate_1 14 0 17 0 0\n"
       "add no_such_mesh 1 0 1 0 0\n"
-      "move 174 wooden_crate_1 13 0 18 0\n");
-  ASSERT_EQ(InstanceList().size(), cBuiltIn + 5);
+      "move 174 wooden_crate_1 13 0 18 0\n"
+      // Lamps at lights 6, 7 and 11, and one at light 9, which is not a ceiling light.
+      "add opal_lamp 24.55 2.99 12.85 0 0\n"
+      "add opal_lamp 22.8 2.99 11.2 0 0\n"
+      "add opal_lamp 14.05 2.99 11.2 0 0\n"
+      "add opal_lamp 23.0 2.99 11.2375 0 0\n");
+  ASSERT_EQ(InstanceList().size(), cBuiltIn + 9);
   const Instance& near = At(178);
   EXPECT_EQ(near.sceneIndex, 171);
   EXPECT_EQ(near.addedByJournal, 1);
   EXPECT_EQ(near.emissive, 1);
   EXPECT_EQ(near.light, 8);
   EXPECT_EQ(At(179).light, -1);  // 0.2 m away in x
+  struct Lamp {
+    size_t instance;
+    int32_t light;
+  };
+  const Lamp lamps[] = {{183, 6}, {184, 7}, {185, 11}, {186, -1}};
+  for (const Lamp& l : lamps) EXPECT_EQ(At(l.instance).light, l.light) << "instance " << l.instance;
   // A book with mass gets a body and no collision box; a crate with mass 0 gets collision and no body.
   EXPECT_GE(BodyOf(180), 0);
   EXPECT_EQ(At(180).emissive, 0);
@@ -264,7 +276,10 @@ TEST_F(HouseBuild, RaysAndOcclusion) {
 TEST_F(HouseBuild, SceneDumpMatchesGolden) {
   std::string journal;
   ASSERT_TRUE(plat::ReadWholeFile("assets/house.map", &journal));
+  // The shipped journal is read without a word in the log: every line of it is a good edit.
+  const size_t logBefore = worldtest::ReadText(cLogFileName).size();
   Build(journal);
+  EXPECT_EQ(worldtest::ReadText(cLogFileName).substr(logBefore), "");
   const std::string path = ::testing::TempDir() + "house_scene.txt";
   ASSERT_TRUE(WriteSceneDump(path.c_str()));
   const std::string dump = worldtest::ReadText(path);

@@ -52,6 +52,18 @@ TEST_F(JournalTest, LinesThatAreAndAreNotEdits) {
       {"not-a-number position", "move 8 bed_1 nan 0 2 90\n", 0, 0},
       {"infinite mass", "add opal_lamp 1 2 3 4 inf\n", 0, 0},
       {"two adds of one mesh", "add opal_lamp 1 2 3 4 0\nadd opal_lamp 1 2 3 4 0\n", 0, 2},
+      // Lines are read whole: the tail of a long comment is no edit, and a long line is one bad line.
+      {"long comment ending like an edit", "#" + std::string(398, 'c') + "del 2 window_2_single\n", 0, 0},
+      {"line longer than 399 bytes", "del 5 window_2_single" + std::string(400, ' ') + "\ndel 6 x\n", 1, 0},
+      {"399-byte line", "del 5 window_2_single" + std::string(378, ' ') + "\n", 1, 0},
+      {"keyword run into the name", "addopal_lamp 1 2 3 4 5\nmove8 bed_1 1 0 2 90\ndel9 a\n", 0, 0},
+      {"tab after the keyword", "del\t9 a\n", 1, 0},
+      // Numbers the physics of the flat cannot hold are refused like a bad line.
+      {"move far out of the flat", "move 0 floorgrid 1e30 1e30 1e30 0\n", 0, 0},
+      {"add far out of the flat", "add opal_lamp 1e16 0 0 0 1\n", 0, 0},
+      {"add of a huge mass", "add opal_lamp 1 2 3 4 1e9\n", 0, 0},
+      {"huge yaw", "move 8 bed_1 1 0 2 1e20\n", 0, 0},
+      {"at the edge of the reach", "move 8 bed_1 100 -100 100 -3600\nadd opal_lamp -100 0 100 0 1000\n", 1, 1},
   };
   for (const JournalCase& c : cases) {
     worldtest::ResetAll();
@@ -92,12 +104,17 @@ TEST_F(JournalTest, LaterLineForTheSameSceneIndexReplacesTheEarlier) {
   EXPECT_EQ(MapEditTable().at(8).deleted, 1);
 }
 
-TEST_F(JournalTest, LongLinesAreReadInPiecesOf399Bytes) {
-  // The first 399 bytes are one piece; what follows on the same line is read as a line of its own.
-  const std::string text = "# " + std::string(397, 'x') + "del 7 chair_mp_1\n";
+TEST_F(JournalTest, LongLinesAreWholeLinesAndOneBadLineEach) {
+  // Read in pieces, the tail of this comment would delete a chair, and a 10 MB line would give a
+  // log line per piece.
+  const std::string text = "# " + std::string(397, 'x') + "del 7 chair_mp_1\n" +
+                           "move " + std::string(10 << 20, '1') + "\ndel 8 bed_1\n";
+  const size_t logBefore = worldtest::ReadText(cLogFileName).size();
   ParseHouseMap(text);
-  ASSERT_EQ(MapEditTable().count(7), 1u);
-  EXPECT_EQ(MapEditTable().at(7).deleted, 1);
+  EXPECT_EQ(MapEditTable().count(7), 0u);
+  EXPECT_EQ(MapEditTable().count(8), 1u);
+  EXPECT_EQ(worldtest::ReadText(cLogFileName).substr(logBefore),
+            "house.map:2: line skipped: longer than 399 bytes\n");
 }
 
 TEST_F(JournalTest, MeshNamesLongerThan127AreCut) {

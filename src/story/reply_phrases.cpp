@@ -840,3 +840,342 @@ extern const PhraseList cRealReasonClauses = kRealReasonClauses;
 constexpr std::string_view kGreetingClauses[] = {" hi ", " hey ", " hello ", " hello gordon ",
     " hi gordon ", " hey gordon ", " good evening "};
 extern const PhraseList cGreetingClauses = kGreetingClauses;
+
+// ==== Topic: the telephone and counted knocks ====================================================
+constexpr std::string_view kTelephoneExitPhrases[] = {"police", "cops", "authorities", "911", "999",
+    "112", "goodbye", "goodnight", "bye", "surrender", "confess"};
+extern const PhraseList cTelephoneExitPhrases = kTelephoneExitPhrases;
+constexpr std::string_view kRingMyPhonePhrases[] = {"ring my phone", "call my phone",
+    "dial my number", "ring my number", "call my number", "make my phone ring", "call my mobile",
+    "ring my mobile"};
+extern const PhraseList cRingMyPhonePhrases = kRingMyPhonePhrases;
+constexpr std::string_view kHangUpPhrases[] = {"hang up", "hang it up", "end the call",
+    "stop calling", "stop ringing", "make it stop", "cut the line", "put it down",
+    "put the phone down", "stop it"};
+extern const PhraseList cHangUpPhrases = kHangUpPhrases;
+constexpr std::string_view kCountExitPhrases[] = {"goodnight", "bye", "leave", "murder", "confess",
+    "kill", "sugar", "call again", "ring again", "call back"};
+extern const PhraseList cCountExitPhrases = kCountExitPhrases;
+constexpr std::string_view kStopKnockPhrases[] = {"stop", "never mind", "forget it", "don t knock",
+    "dont knock", "no more", "leave it", "don t do it"};
+extern const PhraseList cStopKnockPhrases = kStopKnockPhrases;
+constexpr std::string_view kKnockTapWords[] = {"knock", "tap"};
+extern const PhraseList cKnockTapWords = kKnockTapWords;
+constexpr std::string_view kNoKnockPhrases[] = {"zero", "0", "none", "nothing", "stay still",
+    "keep still"};
+extern const PhraseList cNoKnockPhrases = kNoKnockPhrases;
+constexpr std::string_view kCountedThriceWords[] = {"three", "3", "thrice"};
+extern const PhraseList cCountedThriceWords = kCountedThriceWords;
+constexpr std::string_view kCountedTwiceWords[] = {"two", "2", "twice"};
+extern const PhraseList cCountedTwiceWords = kCountedTwiceWords;
+constexpr std::string_view kOnceWords[] = {"one", "1", "once"};
+extern const PhraseList cOnceWords = kOnceWords;
+constexpr std::string_view kBigCountPhrases[] = {"four", "five", "4", "5", "six", "6"};
+extern const PhraseList cBigCountPhrases = kBigCountPhrases;
+constexpr std::string_view kMoreKnockPhrases[] = {"again", "extra", "one more", "another"};
+extern const PhraseList cMoreKnockPhrases = kMoreKnockPhrases;
+constexpr std::string_view kFourWords[] = {"four", "4"};
+extern const PhraseList cFourWords = kFourWords;
+constexpr std::string_view kZeroWords[] = {"none", "nothing", "zero", "0"};
+extern const PhraseList cZeroWords = kZeroWords;
+constexpr std::string_view kHeardMorePhrases[] = {"again", "one more", "another", "do it again",
+    "extra", "more", "behind me", "did you hear", "was that you", "not you", "in my hall", "inside",
+    "knocked", "too many"};
+extern const PhraseList cHeardMorePhrases = kHeardMorePhrases;
+constexpr std::string_view kCountAgainPhrases[] = {"again", "do it again", "one more", "another"};
+extern const PhraseList cCountAgainPhrases = kCountAgainPhrases;
+constexpr std::string_view kFakePhrases[] = {"fake", "faking", "trick", "prove it", "prove that",
+    "you did that", "you did it", "recording", "prank", "lying", "liar", "show me",
+    "messing with me", "set this up"};
+extern const PhraseList cFakePhrases = kFakePhrases;
+constexpr std::string_view kBelievePhrases[] = {"i believe you", "i trust you", "i heard it",
+    "heard that", "i heard you", "you re right", "i m scared", "im scared", "i believe it",
+    "not your fault"};
+extern const PhraseList cBelievePhrases = kBelievePhrases;
+constexpr std::string_view kVoicePhrases[] = {"the voice", "that voice", "who said",
+    "what was that", "who was that", "the hall", "my hallway", "who is in", "before you",
+    "your lips", "your mouth", "echo", "copied you", "behind me", "how did it",
+    "how is that possible"};
+extern const PhraseList cVoicePhrases = kVoicePhrases;
+constexpr std::string_view kDontAnswerPhrases[] = {"don t answer", "dont answer", "do not answer",
+    "don t pick up", "dont pick up", "don t listen", "dont listen", "stop listening"};
+extern const PhraseList cDontAnswerPhrases = kDontAnswerPhrases;
+constexpr std::string_view kNotHangUpWords[] = {"don t", "dont", "never", "do not"};
+extern const PhraseList cNotHangUpWords = kNotHangUpWords;
+constexpr std::string_view kListenPhrases[] = {"listen", "pick up", "pick it up", "answer it",
+    "answer the phone", "who answered", "what can you hear", "can you hear it", "let it ring",
+    "don t hang up", "dont hang up", "stay on the line", "hello", "who is this", "who s there"};
+extern const PhraseList cListenPhrases = kListenPhrases;
+constexpr std::string_view kHowPossiblePhrases[] = {"how is that possible", "why is it",
+    "how is it", "why is my phone", "why is your phone", "what number", "how did you get",
+    "behind me", "my hallway", "my hall", "inside my flat", "your ringtone",
+    "how do you know my number", "who are you calling", "how did you know my number"};
+extern const PhraseList cHowPossiblePhrases = kHowPossiblePhrases;
+constexpr std::string_view kRingAgainPhrases[] = {"ring again", "call again", "try again",
+    "call back", "ring it again", "do it again"};
+extern const PhraseList cRingAgainPhrases = kRingAgainPhrases;
+constexpr std::string_view kCallNoClauses[] = {" no ", " nope ", " no thanks "};
+extern const PhraseList cCallNoClauses = kCallNoClauses;
+constexpr std::string_view kCallYesClauses[] = {" yes ", " yeah ", " go on "};
+extern const PhraseList cCallYesClauses = kCallYesClauses;
+
+// ==== Topic: contact, police and company =========================================================
+constexpr std::string_view kContactExitPhrases[] = {"call her a", "police", "911", "999", "cops",
+    "kill", "hurt", "goodbye", "goodnight"};
+extern const PhraseList cContactExitPhrases = kContactExitPhrases;
+constexpr std::string_view kAskedWhenPhrases[] = {"last", "when did", "did you", "have you",
+    "why didn", "did she", "the bank"};
+extern const PhraseList cAskedWhenPhrases = kAskedWhenPhrases;
+constexpr std::string_view kCallPolicePhrases[] = {"police", "cops", "call her a", "911", "999"};
+extern const PhraseList cCallPolicePhrases = kCallPolicePhrases;
+constexpr std::string_view kDidYouWords[] = {"did you", "when did"};
+extern const PhraseList cDidYouWords = kDidYouWords;
+constexpr std::string_view kPoliceLeavePhrases[] = {"police", "cop", "cops", "999", "911", "112",
+    "confess", "yourself in", "surrender", "authorities", "goodbye", "goodnight", "bye", "moth",
+    "platform", "luggage", "phone", "dial", "report", "call"};
+extern const PhraseList cPoliceLeavePhrases = kPoliceLeavePhrases;
+constexpr std::string_view kSawHerLeavePhrases[] = {"her leave", "she leave", "she left",
+    "ruth leave", "see her go"};
+extern const PhraseList cSawHerLeavePhrases = kSawHerLeavePhrases;
+constexpr std::string_view kCompanyExitPhrases[] = {"sugar", "keys", "coat", "murder", "dead",
+    "kill", "door open"};
+extern const PhraseList cCompanyExitPhrases = kCompanyExitPhrases;
+constexpr std::string_view kYouScareMePhrases[] = {"you scare me", "you re scaring me",
+    "you are scaring me", "you re freaking me out", "i m scared of you", "im scared of you",
+    "i m afraid of you", "you re making me uncomfortable"};
+extern const PhraseList cYouScareMePhrases = kYouScareMePhrases;
+constexpr std::string_view kChangeSubjectPhrases[] = {"talk about something else",
+    "change the subject", "another story", "something different"};
+extern const PhraseList cChangeSubjectPhrases = kChangeSubjectPhrases;
+constexpr std::string_view kStopStoryPhrases[] = {"stop", "enough", "don t tell me",
+    "dont tell me"};
+extern const PhraseList cStopStoryPhrases = kStopStoryPhrases;
+constexpr std::string_view kTalkToMePhrases[] = {"talk to me", "can we talk", "i want to talk",
+    "i just want to talk", "keep me company", "tell me a story", "stay with me"};
+extern const PhraseList cTalkToMePhrases = kTalkToMePhrases;
+constexpr std::string_view kComeCloserPhrases[] = {"come closer", "move closer", "come back here",
+    "you can come back"};
+extern const PhraseList cComeCloserPhrases = kComeCloserPhrases;
+constexpr std::string_view kBackOffPhrases[] = {"back off", "move back", "step back",
+    "give me some space", "get away from the door", "don t come closer", "dont come closer"};
+extern const PhraseList cBackOffPhrases = kBackOffPhrases;
+constexpr std::string_view kYesishPhrases[] = {"yes", "yeah", "yep", "yup", "sure", "sometimes",
+    "always", "i do", "every night", "usually", "go on", "tell me", "please", "ok", "okay"};
+extern const PhraseList cYesishPhrases = kYesishPhrases;
+constexpr std::string_view kNoishPhrases[] = {"no", "nope", "nah", "never", "i don t", "i dont",
+    "i do not", "don t have", "dont have", "not really", "not me", "wasn t me", "wasnt me"};
+extern const PhraseList cNoishPhrases = kNoishPhrases;
+constexpr std::string_view kNotMeVoicePhrases[] = {"that wasn t me", "that wasnt me",
+    "wasn t my voice", "wasnt my voice", "you re lying", "you made that up", "i never said that",
+    "i didn t say that", "i didnt say that"};
+extern const PhraseList cNotMeVoicePhrases = kNotMeVoicePhrases;
+constexpr std::string_view kAskRadioPhrases[] = {"about the radio", "remember the radio",
+    "remember my radio", "about that voice", "the voice in the wall", "the voice through the wall",
+    "did you hear it again", "hear that voice again", "did it come back", "hear my radio",
+    "hear the radio", "did the voice come back"};
+extern const PhraseList cAskRadioPhrases = kAskRadioPhrases;
+constexpr std::string_view kStopForgetWords[] = {"stop", "forget", "don t", "dont", "never", "not"};
+extern const PhraseList cStopForgetWords = kStopForgetWords;
+constexpr std::string_view kWhatWasPhrases[] = {"what did", "what was", "what does"};
+extern const PhraseList cWhatWasPhrases = kWhatWasPhrases;
+constexpr std::string_view kWhatWordsPhrases[] = {"what", "which words", "repeat it", "say it",
+    "how", "who"};
+extern const PhraseList cWhatWordsPhrases = kWhatWordsPhrases;
+constexpr std::string_view kAnswerBackPhrases[] = {"what did you say", "did you answer",
+    "did you reply", "what did you tell it"};
+extern const PhraseList cAnswerBackPhrases = kAnswerBackPhrases;
+constexpr std::string_view kStairsQuestionWords[] = {"what", "which", "how many", "who"};
+extern const PhraseList cStairsQuestionWords = kStairsQuestionWords;
+constexpr std::string_view kLonelyTalkPhrases[] = {"i m lonely", "im lonely", "you lonely",
+    "do you ever", "ask me", "stay with me"};
+extern const PhraseList cLonelyTalkPhrases = kLonelyTalkPhrases;
+constexpr std::string_view kRadioWords[] = {"radio", "television", "tv", "music"};
+extern const PhraseList cRadioWords = kRadioWords;
+constexpr std::string_view kRadioAnswerPhrases[] = {"tv", "music", "television", "maybe",
+    "not sure", "i don t own a radio", "i have no radio"};
+extern const PhraseList cRadioAnswerPhrases = kRadioAnswerPhrases;
+constexpr std::string_view kUnsureWords[] = {"maybe", "not sure"};
+extern const PhraseList cUnsureWords = kUnsureWords;
+constexpr std::string_view kListenExitPhrases[] = {"you lonely", "stay with me",
+    "what do you want to talk about"};
+extern const PhraseList cListenExitPhrases = kListenExitPhrases;
+constexpr std::string_view kSayAgainPhrases[] = {"what", "which words", "say it", "repeat it",
+    "say that again"};
+extern const PhraseList cSayAgainPhrases = kSayAgainPhrases;
+constexpr std::string_view kWhoseVoicePhrases[] = {"who was it", "whose voice", "who said",
+    "who was that", "who is it", "who else", "who s there", "who was talking"};
+extern const PhraseList cWhoseVoicePhrases = kWhoseVoicePhrases;
+constexpr std::string_view kWhenWasThatPhrases[] = {"how long", "when was that", "how often",
+    "how is that possible", "what happened next"};
+extern const PhraseList cWhenWasThatPhrases = kWhenWasThatPhrases;
+constexpr std::string_view kAreYouLonelyPhrases[] = {"are you lonely", "do you ever get lonely",
+    "do you get lonely", "are you alone", "do you feel lonely"};
+extern const PhraseList cAreYouLonelyPhrases = kAreYouLonelyPhrases;
+constexpr std::string_view kWantToTalkPhrases[] = {"i just want to talk", "i want to talk",
+    "can we talk", "lets talk", "let s talk", "talk to me", "keep me company", "stay with me",
+    "stay and talk", "what do you want to talk about", "i m lonely", "im lonely", "i am lonely",
+    "i feel lonely", "just a chat", "can we chat", "tell me a story", "ask me something"};
+extern const PhraseList cWantToTalkPhrases = kWantToTalkPhrases;
+constexpr std::string_view kNotTalkWords[] = {"don t", "dont", "not", "never", "stop", "can t",
+    "cant", "about the", "about your"};
+extern const PhraseList cNotTalkWords = kNotTalkWords;
+constexpr std::string_view kStopKnockingClauses[] = {" stop knocking ", " please stop knocking ",
+    " stop banging ", " quit knocking ", " stop knocking on my door "};
+extern const PhraseList cStopKnockingClauses = kStopKnockingClauses;
+
+// ==== Topic: knock requests, house noises and eyes ===============================================
+constexpr std::string_view kKnockRequestPhrases[] = {"please knock", "please tap", "can you knock",
+    "could you knock", "would you knock", "can you tap", "could you tap", "give me a knock",
+    "give me two knocks", "give me three knocks"};
+extern const PhraseList cKnockRequestPhrases = kKnockRequestPhrases;
+constexpr std::string_view kKnockItOffPhrases[] = {"knock it off", "knock off",
+    "knock yourself out", "knock me out"};
+extern const PhraseList cKnockItOffPhrases = kKnockItOffPhrases;
+constexpr std::string_view kGraveWords[] = {"killed", "hurt", "murdered", "dead", "guilty",
+    "innocent", "ruth", "wife"};
+extern const PhraseList cGraveWords = kGraveWords;
+constexpr std::string_view kConditionWords[] = {"if", "unless", "prove", "means", "for yes",
+    "for no", "when"};
+extern const PhraseList cConditionWords = kConditionWords;
+constexpr std::string_view kStopQuitWords[] = {"stop", "quit"};
+extern const PhraseList cStopQuitWords = kStopQuitWords;
+constexpr std::string_view kTapLimitPhrases[] = {"four", "five", "six", "seven", "eight", "nine",
+    "ten", "4", "5", "6", "7", "8", "9", "10", "or", "then", "and"};
+extern const PhraseList cTapLimitPhrases = kTapLimitPhrases;
+constexpr std::string_view kRequestThriceWords[] = {"three", "3", "thrice"};
+extern const PhraseList cRequestThriceWords = kRequestThriceWords;
+constexpr std::string_view kRequestTwiceWords[] = {"twice", "two", "2"};
+extern const PhraseList cRequestTwiceWords = kRequestTwiceWords;
+constexpr std::string_view kWhyNoKnockPhrases[] = {"why won t you knock", "why wont you knock",
+    "why aren t you knocking"};
+extern const PhraseList cWhyNoKnockPhrases = kWhyNoKnockPhrases;
+constexpr std::string_view kOtherMatterPhrases[] = {"knocked back", "locked room", "two knocks",
+    "wall", "tapped twice", "ring", "taps", "car", "bus", "taxi", "ambulance", "tail", "taillights",
+    "brake", "yesterday", "last night", "keyhole", "coat", "body", "murder"};
+extern const PhraseList cOtherMatterPhrases = kOtherMatterPhrases;
+constexpr std::string_view kLockedDoorWords[] = {"locked door"};
+extern const PhraseList cLockedDoorWords = kLockedDoorWords;
+constexpr std::string_view kRattlePhrases[] = {"bedroom door", "locked door", "other door",
+    "door handle", "doorknob", "rattling", "rattle", "shaking the door", "shook the door"};
+extern const PhraseList cRattlePhrases = kRattlePhrases;
+constexpr std::string_view kWhoWasThatPhrases[] = {"you", "who", "what", "heard", "was that",
+    "someone", "something"};
+extern const PhraseList cWhoWasThatPhrases = kWhoWasThatPhrases;
+constexpr std::string_view kLightWords[] = {"lights", "light", "power", "electricity", "bulb"};
+extern const PhraseList cLightWords = kLightWords;
+constexpr std::string_view kLightsOutPhrases[] = {"go out", "went out", "gone out", "dim", "dimmed",
+    "flicker", "flickered", "flickering", "cut out", "go off", "went off", "turn off", "turned off",
+    "power cut", "blackout"};
+extern const PhraseList cLightsOutPhrases = kLightsOutPhrases;
+constexpr std::string_view kKnockingWords[] = {"knock", "knocked", "knocking", "knocks", "banging",
+    "banged", "pounding"};
+extern const PhraseList cKnockingWords = kKnockingWords;
+constexpr std::string_view kAboutKnocksPhrases[] = {"you", "who", "what", "why", "three", "3",
+    "again", "stop", "please", "your", "my door", "just heard", "how many"};
+extern const PhraseList cAboutKnocksPhrases = kAboutKnocksPhrases;
+constexpr std::string_view kStopKnockingPhrases[] = {"stop", "quit", "don t", "dont",
+    "please stop"};
+extern const PhraseList cStopKnockingPhrases = kStopKnockingPhrases;
+constexpr std::string_view kBlinkPhrases[] = {"blink", "blinking", "wink", "close your eyes"};
+extern const PhraseList cBlinkPhrases = kBlinkPhrases;
+constexpr std::string_view kKeepEyesOpenPhrases[] = {"stop", "quit", "keep your eyes open"};
+extern const PhraseList cKeepEyesOpenPhrases = kKeepEyesOpenPhrases;
+constexpr std::string_view kIfUnlessWords[] = {"if", "unless"};
+extern const PhraseList cIfUnlessWords = kIfUnlessWords;
+constexpr std::string_view kSignalPhrases[] = {"if you can hear me", "if you hear me",
+    "if you understand"};
+extern const PhraseList cSignalPhrases = kSignalPhrases;
+constexpr std::string_view kDoubleWords[] = {"twice", "two", "2", "double"};
+extern const PhraseList cDoubleWords = kDoubleWords;
+constexpr std::string_view kLookAwayPhrases[] = {"look away", "turn around", "look behind you",
+    "look to your left", "look to your right", "stop staring", "stop looking at me"};
+extern const PhraseList cLookAwayPhrases = kLookAwayPhrases;
+constexpr std::string_view kStopWord[] = {"stop"};
+extern const PhraseList cStopWord = kStopWord;
+constexpr std::string_view kRightWord[] = {"right"};
+extern const PhraseList cRightWord = kRightWord;
+constexpr std::string_view kStarePhrases[] = {"staring", "why do you stare", "looking at me",
+    "watching me", "see me", "see my face", "see through", "looking through", "your eyes",
+    "my eyes"};
+extern const PhraseList cStarePhrases = kStarePhrases;
+constexpr std::string_view kSlotPhrases[] = {"what are you doing", "what r u doing",
+    "what you doing", "whatcha doing", "wyd", "why are you crouching", "why are you bent",
+    "why are you kneeling", "on your knees", "through the slot", "mail slot", "letterbox",
+    "mailbox"};
+extern const PhraseList cSlotPhrases = kSlotPhrases;
+constexpr std::string_view kBehindYouPhrases[] = {"behind you", "over your shoulder",
+    "someone with you", "anyone with you", "who s with you", "alone out there",
+    "someone else out there"};
+extern const PhraseList cBehindYouPhrases = kBehindYouPhrases;
+constexpr std::string_view kHumanPhrases[] = {"are you human", "are you even human",
+    "what are you exactly", "are you real", "are you a monster", "are you a person",
+    "are you alive", "are you really gordon", "are you actually gordon"};
+extern const PhraseList cHumanPhrases = kHumanPhrases;
+constexpr std::string_view kSmilePhrases[] = {"smiling", "that grin", "your teeth", "why the smile",
+    "smile like that", "stop grinning"};
+extern const PhraseList cSmilePhrases = kSmilePhrases;
+constexpr std::string_view kQuestionPhrases[] = {"i have a question", "can i ask you",
+    "can i ask something", "can i ask a question"};
+extern const PhraseList cQuestionPhrases = kQuestionPhrases;
+constexpr std::string_view kNotListeningPhrases[] = {"i didn t ask", "that s not what i meant",
+    "you re not listening", "you aren t listening", "you misunderstood", "i never said",
+    "not what i asked", "you re avoiding", "answer my question", "stop dodging",
+    "dont change the subject", "don t change the subject"};
+extern const PhraseList cNotListeningPhrases = kNotListeningPhrases;
+constexpr std::string_view kHearMeEndings[] = {" if you can hear me ", " if you hear me "};
+extern const PhraseList cHearMeEndings = kHearMeEndings;
+constexpr std::string_view kAgainClauses[] = {" again ", " do it again ", " once more "};
+extern const PhraseList cAgainClauses = kAgainClauses;
+
+// ==== Topic: the window, habit, back-to-that and memory ==========================================
+constexpr std::string_view kWindowExitPhrases[] = {"her", "she", "ruth", "keys", "leave",
+    "you never", "you didn t", "you didnt"};
+extern const PhraseList cWindowExitPhrases = kWindowExitPhrases;
+constexpr std::string_view kWindowWhyPhrases[] = {"why", "what for", "how come"};
+extern const PhraseList cWindowWhyPhrases = kWindowWhyPhrases;
+constexpr std::string_view kWindowMaybePhrases[] = {"maybe", "possibly", "can t remember",
+    "don t remember", "not sure", "might have", "i forget"};
+extern const PhraseList cWindowMaybePhrases = kWindowMaybePhrases;
+constexpr std::string_view kWindowNoPhrases[] = {"no", "nope", "never", "wasn t", "wasnt", "didn t",
+    "didnt", "asleep", "out of town"};
+extern const PhraseList cWindowNoPhrases = kWindowNoPhrases;
+constexpr std::string_view kWindowYesPhrases[] = {"yes", "yeah", "yep", "i was", "i saw you",
+    "i saw it", "i saw everything"};
+extern const PhraseList cWindowYesPhrases = kWindowYesPhrases;
+constexpr std::string_view kHabitExitPhrases[] = {"wife", "ruth", "sugar", "coat", "key", "keys"};
+extern const PhraseList cHabitExitPhrases = kHabitExitPhrases;
+constexpr std::string_view kHabitYesPhrases[] = {"yes", "yeah", "yep", "i do", "i did", "i have",
+    "sometimes", "often", "every day"};
+extern const PhraseList cHabitYesPhrases = kHabitYesPhrases;
+constexpr std::string_view kHabitNoPhrases[] = {"no", "nope", "never", "not really", "not once",
+    "i don t", "i haven t"};
+extern const PhraseList cHabitNoPhrases = kHabitNoPhrases;
+constexpr std::string_view kBackToThatPhrases[] = {"back to that", "go back to that", "before that",
+    "previous thing", "before we changed the subject"};
+extern const PhraseList cBackToThatPhrases = kBackToThatPhrases;
+constexpr std::string_view kMissHerPhrases[] = {"miss", "love", "loved", "care about", "ever care",
+    "still care"};
+extern const PhraseList cMissHerPhrases = kMissHerPhrases;
+constexpr std::string_view kWhatWasSheLikePhrases[] = {"like as a person", "what was she like",
+    "what is she like", "what was ruth like", "tell me about", "favorite", "favourite",
+    "what did she like", "what did ruth like", "what was your wife like", "remember about"};
+extern const PhraseList cWhatWasSheLikePhrases = kWhatWasSheLikePhrases;
+constexpr std::string_view kTellMorePhrases[] = {"what else", "go on", "what song",
+    "what did she sing", "tell me more", "which song", "and then"};
+extern const PhraseList cTellMorePhrases = kTellMorePhrases;
+constexpr std::string_view kHowMetPhrases[] = {"how did you meet", "where did you meet",
+    "how did you two meet", "how did you guys meet", "first met", "where did you first meet",
+    "how long were you married", "how long have you been married"};
+extern const PhraseList cHowMetPhrases = kHowMetPhrases;
+constexpr std::string_view kTellThemPhrases[] = {"what about her", "just tell them",
+    "tell them what happened", "say her name", "say ruth s name", "start with her name"};
+extern const PhraseList cTellThemPhrases = kTellThemPhrases;
+constexpr std::string_view kHowLongWords[] = {"how long", "since when"};
+extern const PhraseList cHowLongWords = kHowLongWords;
+constexpr std::string_view kInThereWords[] = {"in there", "in that room", "in the bedroom",
+    "been dead", "been there"};
+extern const PhraseList cInThereWords = kInThereWords;
+constexpr std::string_view kForgivePhrases[] = {"forgive", "forgiven", "forgiveness"};
+extern const PhraseList cForgivePhrases = kForgivePhrases;
+constexpr std::string_view kButWhyClauses[] = {" why ", " but why ", " why though "};
+extern const PhraseList cButWhyClauses = kButWhyClauses;

@@ -130,6 +130,38 @@ constexpr TalkName cTalkNames[] = {
     {K::Node, "voice.printStop"}, {K::Node, "voice.crosscheck"}, {K::Node, "voice.helloDoor"},
     {K::Node, "voice.missed"}, {K::Node, "voice.missedWhy"}, {K::Node, "voice.putAway"},
     {K::Node, "voice.dial"}, {K::Node, "voice.rest"},
+    // The telephone and the counted knocks.
+    {K::Node, "voice.hangup"}, {K::Node, "voice.receiver"}, {K::Node, "voice.pickup"},
+    {K::Node, "voice.numberSource"}, {K::Node, "voice.alreadyCalling"}, {K::Node, "voice.redial"},
+    {K::Node, "voice.dial"}, {K::Node, "voice.keepStill"}, {K::Node, "voice.enough"},
+    {K::Node, "voice.counter0"}, {K::Node, "voice.counter1"}, {K::Node, "voice.counter2"},
+    {K::Node, "voice.counter3"}, {K::Node, "voice.smallCount"}, {K::Node, "voice.bedroomReply"},
+    {K::Node, "voice.onlyDoor"}, {K::Node, "voice.wrongCount"}, {K::Node, "voice.countAgain"},
+    {K::Node, "voice.challenge"}, {K::Node, "voice.hallWitness"}, {K::Node, "voice.copycat"},
+    // Asking for Ruth, the police and his company.
+    {K::Node, "voice.deadLine"}, {K::Node, "voice.ward"}, {K::Node, "voice.number"},
+    {K::Node, "voice.quietHands"}, {K::Node, "voice.stairs"}, {K::Node, "voice.closer"},
+    {K::Node, "voice.change"}, {K::Node, "voice.distance"}, {K::Node, "voice.otherVoice"},
+    {K::Node, "voice.wallQuiet"}, {K::Node, "voice.signal"}, {K::Node, "voice.broadcast"},
+    {K::Node, "voice.answerBack"}, {K::Node, "voice.stairsNo"}, {K::Node, "voice.stairsYes"},
+    {K::Node, "voice.radioWhy"}, {K::Node, "voice.radioNo"}, {K::Node, "voice.radioUnsure"},
+    {K::Node, "voice.radioYes"}, {K::Node, "voice.whisper"}, {K::Node, "voice.lonely"},
+    {K::Node, "voice.company"}, {K::Node, "voice.sit"},
+    // Knocks asked for, the noises of the flat and his eyes.
+    {K::Node, "voice.tapTest"}, {K::Node, "voice.tapLimit"}, {K::Node, "voice.tap1"},
+    {K::Node, "voice.tap2"}, {K::Node, "voice.tap3"}, {K::Node, "voice.latch"},
+    {K::Node, "voice.notInside"}, {K::Node, "voice.hallDark"}, {K::Node, "voice.hallSteady"},
+    {K::Node, "voice.early"}, {K::Node, "voice.one"}, {K::Node, "voice.two"},
+    {K::Node, "voice.three"}, {K::Node, "voice.hallSwitch"}, {K::Node, "voice.thirdBeat"},
+    {K::Node, "voice.latchInside"}, {K::Node, "voice.stare"}, {K::Node, "voice.blink"},
+    {K::Node, "voice.test"}, {K::Node, "voice.away"}, {K::Node, "voice.eyes"},
+    {K::Node, "voice.slot"}, {K::Node, "voice.behind"}, {K::Node, "voice.human"},
+    {K::Node, "voice.smile"}, {K::Node, "voice.ask"},
+    // The window, her habit, back to that and his memories.
+    {K::Node, "voice.windowWhy"}, {K::Node, "voice.windowMaybe"}, {K::Node, "voice.windowNo"},
+    {K::Node, "voice.windowYes"}, {K::Node, "voice.habitYes"}, {K::Node, "voice.habitNo"},
+    {K::Node, "voice.kitchen"}, {K::Node, "voice.miss"}, {K::Node, "voice.regret"},
+    {K::Node, "voice.met"}, {K::Node, "voice.duration"}, {K::Node, "voice.forgive"},
     {K::Node, "sugar.doorstep"},
 };
 

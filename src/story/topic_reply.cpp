@@ -26,6 +26,17 @@ void InstallBuiltFamilies() {
   set(TopicFamily::Prints, PrintsFamily);
   set(TopicFamily::CrossCheck, CrossCheckFamily);
   set(TopicFamily::SugarGreeting, SugarGreetingFamily);
+  set(TopicFamily::Telephone, TelephoneFamily);
+  set(TopicFamily::Contact, ContactFamily);
+  set(TopicFamily::PoliceExit, PoliceExitFamily);
+  set(TopicFamily::Company, CompanyFamily);
+  set(TopicFamily::KnockRequests, KnockRequestsFamily);
+  set(TopicFamily::HouseNoises, HouseNoisesFamily);
+  set(TopicFamily::Eyes, EyesFamily);
+  set(TopicFamily::Window, WindowFamily);
+  set(TopicFamily::Habit, HabitFamily);
+  set(TopicFamily::BackToThat, BackToThatFamily);
+  set(TopicFamily::Memory, MemoryFamily);
   gFamiliesSet = true;
 }
 

@@ -41,10 +41,17 @@ enum class TopicFamily : uint8_t {
   Prints,
   CrossCheck,      ///< the player's changed story about Ruth
   SugarGreeting,   ///< small talk on the sugar night and the call-back
-  Telephone,
-  Contact,
-  Knocks,
+  Telephone,       ///< ringing the player's phone, the live call, the counted knocks
+  Contact,         ///< asking to speak to Ruth
+  PoliceExit,      ///< the police and leaving: declines so the case stage and branches answer
+  Company,         ///< keeping the player company: the radio, the wall, the stairs
+  KnockRequests,   ///< "knock twice if you can hear me"
+  HouseNoises,     ///< the rattling door, the lights, his arrival knocks
+  Eyes,            ///< blinking, looking away, the slot, his smile, not listening
   Window,
+  Habit,
+  BackToThat,
+  Memory,
   Claim,
   Band,
   Count
@@ -96,6 +103,21 @@ inline FamilyResult Rewrite(TopicFrame& f, std::string_view question) {
   f.choice.node.clear();
   return Fired();
 }
+/// Ends the stage with its default result: the clause goes on to the case stage and the branches.
+inline FamilyResult Decline(TopicFrame& f) {
+  f.choice.text = std::string(f.clause);
+  f.choice.node.clear();
+  return Fired();
+}
+/// True when the clause carries the lexicon intent `name` (never for an intent the lexicon lacks).
+inline bool HasIntentNamed(const TopicFrame& f, std::string_view name) {
+  return HasIntent(f.match, FindIntent(name));
+}
+/// How many times `TopicReplyKey` has been given `key` (0 never).
+inline int32_t KeyCount(const TopicFrame& f, std::string_view key) {
+  const auto it = f.topics.usedKeys.find(std::string(key));
+  return it == f.topics.usedKeys.end() ? 0 : it->second;
+}
 inline bool PhoneInCall(const TopicState& t) { return t.phoneMode == 1 || t.phoneMode == 2; }
 
 // ---- The families ---------------------------------------------------------------------------
@@ -114,3 +136,14 @@ FamilyResult RingStoneFamily(TopicFrame& f);
 FamilyResult PrintsFamily(TopicFrame& f);
 FamilyResult CrossCheckFamily(TopicFrame& f);
 FamilyResult SugarGreetingFamily(TopicFrame& f);
+FamilyResult TelephoneFamily(TopicFrame& f);
+FamilyResult ContactFamily(TopicFrame& f);
+FamilyResult PoliceExitFamily(TopicFrame& f);
+FamilyResult CompanyFamily(TopicFrame& f);
+FamilyResult KnockRequestsFamily(TopicFrame& f);
+FamilyResult HouseNoisesFamily(TopicFrame& f);
+FamilyResult EyesFamily(TopicFrame& f);
+FamilyResult WindowFamily(TopicFrame& f);
+FamilyResult HabitFamily(TopicFrame& f);
+FamilyResult BackToThatFamily(TopicFrame& f);
+FamilyResult MemoryFamily(TopicFrame& f);

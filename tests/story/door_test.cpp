@@ -287,10 +287,11 @@ TEST_F(DoorTest, TheTapSignal) {
       {.clause = "tap", .node = "voice.tapSignal", .topic = "band", .facts = ring,
        .provocationAfter = 4, .cue = 7},
       // Only the whole clause is the signal.
-      {.clause = "tap on the glass", .node = "wrap", .topic = "band", .facts = ring},
-      {.clause = "tap", .node = "wrap", .topic = "band"},
+      // Otherwise "tap" asks him for a knock, unless he has admitted.
+      {.clause = "tap on the glass", .node = "voice.tap1", .topic = "band", .facts = ring},
+      {.clause = "tap", .node = "voice.tap1", .topic = "band"},
       {.clause = "tap", .node = "wrap", .topic = "band", .facts = "case.ringEcho=1 admitted=1"},
-      {.clause = "tap", .node = "wrap", .topic = "band", .facts = ring, .turnCount = 4},
+      {.clause = "tap", .node = "voice.tap1", .topic = "band", .facts = ring, .turnCount = 4},
       {.clause = "knock knock", .node = "voice.tapMirror", .topic = "bandEcho", .facts = ring,
        .cue = 7},
       {.clause = "if i tap what happens?", .node = "voice.signalMeaning", .topic = "band",

@@ -446,7 +446,11 @@ TEST_F(TopicReplyTest, RememberedTeaClampsTheSavedCount) {
   EXPECT_EQ(Ask("tea.told=1 tea.count=1 topic=saucer", "again").topics.spoonClinks, 1);
 }
 
+FamilyResult DeclineStandIn(TopicFrame& f) { return Decline(f); }
+
 TEST_F(TopicReplyTest, CupsLandingDayAndSeat) {
+  // What these families leave is for the later ones; stop the cascade there.
+  SetTopicFamily(TopicFamily::Telephone, DeclineStandIn);
   const std::string sugar = "tonight=sugar ";
   auto s = [&](const char* extra) { return sugar + extra; };
   const std::string none = s(""), doorfront = s("topic=doorfront"), day = s("topic=day"),

@@ -282,12 +282,57 @@ TEST_F(TalkDataTest, TopicRepliesAreKnownSpeakAndReturn) {
 
 TEST_F(TalkDataTest, HookedRepliesHaveNoAgainNode) {
   // The "Again" node would be run in their place the second time, without the slot, tap or
-  // telephone event and the telephone state their exact keys carry.
+  // telephone event, the telephone state or the step back that their exact keys carry.
   for (const char* key : {"voice.breathTest", "voice.bandTest", "voice.sitDown", "voice.dial",
-                          "voice.missed"}) {
+                          "voice.missed", "voice.redial", "voice.pickup", "voice.receiver",
+                          "voice.hangup", "voice.numberSource", "voice.alreadyCalling",
+                          "voice.closer", "voice.away", "voice.eyes", "voice.blink"}) {
     ASSERT_NE(FindTalkNode(key), nullptr) << key;
     EXPECT_EQ(FindTalkNode(std::string(key) + "Again"), nullptr) << key << "Again";
   }
+}
+
+TEST_F(TalkDataTest, HisKnocksAreTheNumberAskedFor) {
+  // The bangs of each step of a node, in order.
+  auto bangs = [](const char* key) {
+    std::vector<int32_t> out;
+    const TalkNode* node = FindTalkNode(key);
+    EXPECT_NE(node, nullptr) << key;
+    if (!node) return out;
+    for (const TalkStep& step : node->steps) {
+      if (step.kind == StepKind::Bang) out.push_back(step.count);
+    }
+    return out;
+  };
+  // N taps, then the one knock from inside that the player must also count.
+  EXPECT_THAT(bangs("voice.counter0"), ElementsAreArray({1}));
+  EXPECT_THAT(bangs("voice.counter1"), ElementsAreArray({1, 1}));
+  EXPECT_THAT(bangs("voice.counter2"), ElementsAreArray({2, 1}));
+  EXPECT_THAT(bangs("voice.counter3"), ElementsAreArray({3, 1}));
+  EXPECT_THAT(bangs("voice.tap1"), ElementsAreArray({1}));
+  EXPECT_THAT(bangs("voice.tap2"), ElementsAreArray({2}));
+  EXPECT_THAT(bangs("voice.tap3"), ElementsAreArray({3}));
+}
+
+TEST_F(TalkDataTest, TheRadioStoryIsToldAndClosed) {
+  // An answer without its night would read as night 0, so tonight's answer would pass for an
+  // earlier one; without "told" and "closed" the later rows of his story are never reached.
+  std::set<std::string> sets;
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const TalkNode* node = FindTalkNode(name);
+    if (!node) continue;
+    bool answer = false, night = false;
+    for (const TalkStep& step : node->steps) {
+      if (step.kind != StepKind::Set) continue;
+      sets.insert(step.text);
+      answer = answer || step.text == "radio.answer";
+      night = night || (step.text == "radio.night" && step.text2 == "{night}");
+    }
+    EXPECT_EQ(answer, night) << name << " sets radio.answer and radio.night together";
+  }
+  EXPECT_TRUE(sets.count("radio.answer"));
+  EXPECT_TRUE(sets.count("radio.told"));
+  EXPECT_TRUE(sets.count("radio.closed"));
 }
 
 TEST_F(TalkDataTest, TheFactsTheTopicRulesReadAreWrittenSomewhere) {
@@ -617,6 +662,54 @@ TEST_F(PlaythroughTest, HisChangedStoryAndThePrints) {
   EXPECT_THAT(run.save, HasSubstr("\nclaim.old=sister's\n"));
   EXPECT_THAT(run.save, HasSubstr("\nclaim.where=hospital\n"));
   EXPECT_THAT(run.save, HasSubstr("\nclaim.prev=2\n"));
+}
+
+TEST_F(PlaythroughTest, APhoneCallIntoTheCountingGame) {
+  const Playthrough run = Play("--nights 1", "ring my phone\npick up\nhello?\n"
+                                             "knock three times\nfour\nno\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: ring my phone\n  HE: [In the hall, the telephone"));
+  EXPECT_THAT(run.output, HasSubstr("  PHONE 3\n  YOU: pick up\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: hello?\n  HE: Can you hear me better now?"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: knock three times\n  HE: Three times. Count what you "
+                                    "hear.\n  CUE -1\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: four\n  HE: [A long quiet on the landing.]\n"
+                                    "  HE: That last one wasn't me. It came from your bedroom.\n"
+                                    "  CUE 5\n"));
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"done"}));
+  EXPECT_THAT(run.save, HasSubstr("\ndoor.echo=4\n"));
+}
+
+TEST_F(PlaythroughTest, HisCompanyStoryOverTwoNights) {
+  const Playthrough run = Play("--nights 2", "are you lonely?\nyes\nsay it\nno\nno\n"  // night 1
+                                             "did you hear it again?\nwhat did it say?\n"
+                                             "are you lonely?\n");                      // night 2
+  EXPECT_THAT(run.output, HasSubstr("  YOU: are you lonely?\n  HE: Lonely? I have the radio."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: yes\n  HE: Then you'll have heard it between"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: say it\n  HE: [He whispers through the slot"));
+  // The next night the radio is an earlier answer, and he comes back to it.
+  EXPECT_THAT(run.output, HasSubstr("  YOU: did you hear it again?\n  HE: The radio again last "
+                                    "night."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: what did it say?\n  HE: It said my name."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: are you lonely?\n  HE: The wall's been quiet since"));
+  EXPECT_THAT(run.save, HasSubstr("\nradio.answer=yes\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nradio.night=1\n"));
+}
+
+TEST_F(PlaythroughTest, KnocksAskedForAndTheHouseUnderTheDirectorsValues) {
+  const Playthrough run =
+      Play("--nights 1", "!director 2 1 1\nknock twice\ndo it again\n"
+                         "who rattled the bedroom door?\ndid the lights go out?\n"
+                         "why were you knocking?\nblink twice if you understand\n"
+                         "do you miss her?\nevery day\nhow did you meet?\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: knock twice\n  HE: Twice.\n  YOU: do it again\n"
+                                    "  HE: Twice.\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: who rattled the bedroom door?\n  HE: Your bedroom "
+                                    "door? That wasn't me."));
+  EXPECT_THAT(run.output, HasSubstr("It does that when I stand still too long.\n  CUE 3\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: why were you knocking?\n  HE: Twice. The second one"));
+  EXPECT_THAT(run.output, HasSubstr("  CUE 2\n  YOU: do you miss her?\n  HE: I miss her."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: every day\n  HE: You too? She did that."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: how did you meet?\n  HE: At the bus stop."));
 }
 
 class SugarNightTest : public PlaythroughTest {

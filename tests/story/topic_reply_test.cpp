@@ -589,6 +589,268 @@ TEST_F(TopicReplyTest, AnAdmittedPlayerGoesStraightToTheContactRules) {
   EXPECT_EQ(Ask("", "blorp").choice.node, "voice.contact");
 }
 
+// ---- The telephone and the counted knocks ---------------------------------------------------------
+
+TEST_F(TopicReplyTest, TheLiveCall) {
+  const Row rows[] = {
+      {"phone=1", "don't pick up", "voice.hangup", "telephone"},
+      {"phone=1", "hang up", "voice.hangup", "telephone"},
+      {"phone=1 topic=telephone", "no thanks", "voice.hangup", "telephone"},
+      {"phone=1", "never hang up", ""},  // not a hang-up; no call-back either
+      {"phone=1 topic=telephone", "yes", "voice.pickup", "telephone", nullptr, 4},
+      {"phone=2 topic=telephone", "yes", "voice.receiver", "telephone"},
+      {"phone=1", "answer it", "voice.pickup", "telephone", nullptr, 4},
+      {"phone=1", "how do you know my number", "voice.numberSource", "telephone"},
+      {"phone=2 topic=telephone", "why", "voice.numberSource", "telephone"},
+      {"phone=1", "ring my phone", "voice.alreadyCalling", "telephone"},
+      {"phone=1", "hang up, police", ""},
+  };
+  ExpectRows(rows, Ask);
+}
+
+TEST_F(TopicReplyTest, TheCountedKnocks) {
+  const std::string heard = "used=receiver ";
+  auto h = [&](const char* extra) { return heard + extra; };
+  const Row rows[] = {
+      {"", "ring my phone", "voice.dial", "telephone"},
+      {"phone=3", "call again", "voice.redial", "telephone"},
+      {"phone=3", "don't call again", ""},
+      {"topic=count", "knock three times", "voice.tap3", "request"},  // before the receiver: a request
+      {h("topic=count turn=1"), "knock three times", "voice.counter3", "answering", nullptr, -1},
+      {h("topic=telephone"), "knock twice", "voice.counter2", "answering", nullptr, -1},
+      {h("topic=telephone"), "twice", ""},  // on the phone the number needs a knock word
+      {h("topic=count"), "none", "voice.counter0", "answering", nullptr, -1},
+      {h("topic=count"), "don't knock three times", "voice.keepStill", "quiet"},
+      {h("topic=count used=counter3"), "three", "voice.enough", "quiet"},
+      {h("topic=count"), "five", "voice.smallCount", "count"},
+      {h("topic=count"), "stop", "voice.keepStill", "quiet"},
+      {h("topic=count turn=3"), "three", ""},
+      {h("topic=telephone"), "you're faking it", "voice.challenge", "count"},
+      {h("topic=telephone"), "i heard it", "voice.hallWitness", "count"},
+      {h("topic=telephone"), "who was that", "voice.copycat", "count"},
+      {h("topic=count"), "knock three times, bye", ""},
+      {h("topic=count"), "i have a knife, knock three times", ""},  // a threat: the contact rules
+  };
+  ExpectRows(rows, Ask);
+
+  // The knocks asked for plus the one from inside are what the player should hear.
+  const Outcome asked = Ask(h("topic=count"), "knock three times");
+  EXPECT_EQ(asked.topics.doorEchoCount, 4);
+  EXPECT_EQ(GetFact("door.echo"), "4");
+  struct Heard {
+    const char* clause;
+    const char* node;
+  };
+  const Heard answers[] = {{"four", "voice.bedroomReply"}, {"three", "voice.onlyDoor"},
+                           {"two", "voice.wrongCount"},    {"once more", "voice.wrongCount"},
+                           {"again", "voice.countAgain"},  {"did you hear that", "voice.bedroomReply"}};
+  for (const Heard& a : answers) {
+    ResetFacts();
+    TopicState t;
+    Apply(t, h("topic=answering"));
+    t.doorEchoCount = 4;
+    EXPECT_EQ(AskAgain(t, a.clause).choice.node, a.node) << a.clause;
+  }
+}
+
+// ---- Contact, police and company ------------------------------------------------------------------
+
+TEST_F(TopicReplyTest, ContactPoliceAndExits) {
+  SetTopicFamily(TopicFamily::KnockRequests, DeclineStandIn);
+  const Row rows[] = {
+      {"claim.where=hospital", "can i speak to her", "voice.ward", "contact"},
+      {"claim.where=sister's", "can i speak to her", "voice.number", "contact"},
+      {"claim.where=Hospital", "can i speak to her", "voice.number", "contact"},  // case matters
+      {"claim.where=hospital", "can i speak to her, when did you", ""},
+      {"claim.where=hospital admitted=1", "can i speak to her", "voice.deadLine", "bank"},
+      {"admitted=1", "let me speak to ruth", "voice.deadLine", "bank"},
+      {"admitted=1", "did you call ruth", ""},
+      {"", "Stop knocking!", "voice.quietHands", "quiet"},
+      {"", "please stop knocking now", ""},
+      {"topic=company", "i will call the police", ""},
+      {"topic=company", "i'm going to the platform", ""},
+      {"topic=company", "go away", ""},
+  };
+  ExpectRows(rows, Ask);
+}
+
+TEST_F(TopicReplyTest, HisCompanyStory) {
+  SetTopicFamily(TopicFamily::KnockRequests, DeclineStandIn);
+  const std::string earlier = "night=3 radio.answer=yes radio.night=2 ";
+  auto e = [&](const char* extra) { return earlier + extra; };
+  const Row rows[] = {
+      {"topic=company", "you're scaring me", "voice.distance", "quiet", nullptr, 5},
+      {"topic=company", "stop", "voice.change", "quiet", nullptr, 3},
+      {"topic=company turn=3", "stop", ""},
+      {"far", "come closer", "voice.closer", "quiet", nullptr, 6},
+      {"far", "don't come closer", "voice.distance", "quiet", nullptr, 5},
+      {"", "can we talk about something else", "voice.stairs", "company", "stairs"},
+      {"used=change", "talk to me", "voice.stairs", "company", "stairs"},
+      {"topic=company", "that wasn't me", "voice.otherVoice", "company", nullptr, 4},
+      {e(""), "did you hear it again", "voice.signal", "company", "broadcast"},
+      {e("radio.told=1"), "did you hear it again", "voice.wallQuiet", "company", nullptr, 3},
+      {e(""), "don't tell me, did you hear it again", ""},
+      {"night=2 radio.answer=yes radio.night=2", "did you hear it again", ""},  // tonight's answer
+      {"pending=broadcast", "what did it say", "voice.broadcast", "company", nullptr, 4},
+      {"pending=broadcast", "no", "voice.change", "quiet"},
+      {"topic=company used=broadcast", "what did you say", "voice.answerBack", "company"},
+      {"pending=stairs", "no", "voice.stairsNo", "quiet"},
+      {"pending=stairs", "how many", "voice.stairsYes", "quiet"},
+      {"pending=radio", "not sure", "voice.radioUnsure", "company", "listen"},
+      {"pending=radio", "why", "voice.radioWhy", "company", "radio"},
+      {"pending=radio", "no", "voice.radioNo", "company", "listen"},
+      {"pending=radio", "yes", "voice.radioYes", "company", "listen"},
+      {"pending=listen", "say it", "voice.whisper", "company", nullptr, 3},
+      {"topic=company", "who was talking", "voice.otherVoice", "company"},
+      {"", "are you lonely", "voice.lonely", "company", "radio"},
+      {"", "keep me company", "voice.company", "company", "radio"},
+      {"used=stairs", "are you lonely", "voice.sit", "company"},
+      {e("radio.told=1"), "are you lonely", "voice.wallQuiet", "company"},
+      {e(""), "are you lonely", "voice.signal", "company", "broadcast"},
+      {e("radio.told=1 radio.closed=1"), "are you lonely", "voice.stairs", "company", "stairs"},
+      {"", "don't talk to me", ""},
+  };
+  ExpectRows(rows, Ask);
+  EXPECT_TRUE(Ask("topic=company", "back off").topics.keptDistance);
+  EXPECT_FALSE(Ask("far", "come closer").topics.keptDistance);
+}
+
+// ---- Knock requests, house noises, eyes -------------------------------------------------------------
+
+TEST_F(TopicReplyTest, KnockRequestsAndTheHouse) {
+  const Row rows[] = {
+      {"", "Knock twice if you can hear me", "voice.tap2", "request"},
+      {"", "knock twice if you killed her", "voice.tapTest", "quiet"},
+      {"", "knock once if yes", "voice.tapTest", "quiet"},
+      {"", "please knock ten times", "voice.tapLimit", "quiet"},
+      {"", "please knock and tap", "voice.tapLimit", "quiet"},
+      {"", "can you knock", "voice.tap1", "request"},
+      {"", "knock, no", "voice.quietHands", "request"},
+      {"", "don't knock", ""},  // no request at all
+      {"", "knock it off", ""},
+      {"topic=request", "again", ""},  // nothing asked before: nothing to repeat
+      {"", "who rattled the bedroom door", "voice.notInside", "latch"},
+      {"", "did the lights go out", "voice.hallSteady", "hallDark"},
+      {"", "why were you knocking", "voice.early", "arrival"},
+      {"", "stop knocking please", "voice.quietHands", "quiet"},
+  };
+  ExpectRows(rows, Ask);
+
+  // The director's values: the knocking heard, the light dropped, the rattle.
+  ResetFacts();
+  TopicState t;
+  t.latchFlag = true;
+  t.hallDark = true;
+  t.arrivalStage = 2;
+  EXPECT_EQ(AskAgain(t, "who rattled the bedroom door").choice.node, "voice.latch");
+  EXPECT_EQ(t.visitorCue, 4);
+  EXPECT_EQ(AskAgain(t, "what do you mean").choice.node, "voice.latchInside");
+  EXPECT_EQ(AskAgain(t, "did the lights go out").choice.node, "voice.hallDark");
+  EXPECT_EQ(AskAgain(t, "and then").choice.node, "voice.hallSwitch");
+  EXPECT_EQ(AskAgain(t, "why were you knocking").choice.node, "voice.two");
+  t.arrivalStage = 3;
+  EXPECT_EQ(AskAgain(t, "and then").choice.node, "voice.thirdBeat");
+
+  // A request repeated within three lines of it.
+  TopicState r;
+  EXPECT_EQ(AskAgain(r, "knock three times").choice.node, "voice.tap3");
+  EXPECT_EQ(r.requestedTaps, 3);
+  EXPECT_EQ(AskAgain(r, "do it again").choice.node, "voice.tap3");
+  r.turnCount = 4;
+  EXPECT_NE(AskAgain(r, "again").choice.node, "voice.tap3");
+}
+
+TEST_F(TopicReplyTest, HisEyes) {
+  const Row rows[] = {
+      {"", "Blink twice if you understand", "voice.blink", "", nullptr, 2},
+      {"", "blink", "voice.blink", "", nullptr, 1},
+      {"", "blink if it was her", "voice.test", ""},
+      {"", "don't blink", "voice.stare", "", nullptr, -1},
+      {"", "Look to your right", "voice.away", "", nullptr, 4},
+      {"", "look away", "voice.away", "", nullptr, 3},
+      {"", "don't look away", "voice.stare", "", nullptr, -1},
+      {"", "why are you staring", "voice.eyes", ""},
+      {"", "wyd", "voice.slot", ""},
+      {"", "who's with you", "voice.behind", ""},
+      {"", "are you human", "voice.human", ""},
+      {"", "why the smile", "voice.smile", ""},
+      {"", "can i ask you something", "voice.ask", ""},
+      {"topic=lock", "you're not listening", "voice.repair.lock", "lock"},
+  };
+  ExpectRows(rows, Ask);
+}
+
+// ---- Window, habit, back to that, memory ---------------------------------------------------------------
+
+TEST_F(TopicReplyTest, TheWindowAndHerHabit) {
+  const Row rows[] = {
+      {"pending=window", "I was asleep", "voice.windowNo", "witness"},
+      {"pending=window", "yes I saw you", "voice.windowYes", "witness"},
+      {"pending=window", "maybe", "voice.windowMaybe", "witness"},
+      {"pending=window", "why", "voice.windowWhy", "witness"},
+      {"pending=window", "she wasn't there", ""},
+      {"pending=habit topic=memory", "every day", "voice.habitYes", "memory"},
+      {"pending=habit topic=memory", "not really", "voice.habitNo", "memory"},
+      {"pending=habit topic=memory", "every day?", ""},
+  };
+  ExpectRows(rows, Ask);
+}
+
+TEST_F(TopicReplyTest, BackToThatSwapsTheTopics) {
+  struct Case {
+    const char* previous;
+    const char* current;
+    bool admitted;
+    const char* text;  // the question asked, or nullptr
+    const char* node;
+  };
+  const Case cases[] = {
+      {"lock", "spare", false, "When did Ruth leave?", ""},
+      {"spare", "lock", false, "Her keys?", ""},
+      {"hole", "lock", false, "Her coat?", ""},
+      {"memory", "lock", false, nullptr, "voice.kitchen"},
+      // Admitted, no question is asked; back on her memory he goes on about the kitchen.
+      {"memory", "lock", true, nullptr, "voice.kitchen"},
+      {"lock", "spare", true, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    ResetFacts();
+    if (c.admitted) SetFactInt("admitted", 1);
+    TopicState t;
+    SetTopic(t, c.previous);
+    SetTopic(t, c.current);
+    const Outcome o = AskAgain(t, "back to that");
+    EXPECT_EQ(o.topics.topic, c.previous) << c.previous;
+    EXPECT_EQ(o.topics.previousTopic, c.current) << c.previous;
+    EXPECT_EQ(o.choice.node, c.node) << c.previous;
+    if (c.text) EXPECT_EQ(o.choice.text, c.text) << c.previous;
+  }
+}
+
+TEST_F(TopicReplyTest, HisMemories) {
+  const Row rows[] = {
+      {"", "do you miss her", "voice.miss", "memory", "habit"},
+      {"used=miss", "do you miss her", "voice.kitchen", "memory"},
+      {"used=miss admitted=1", "do you miss her", "voice.regret", "memory"},
+      {"", "I don't miss her", ""},
+      {"", "what was she like", "voice.kitchen", "memory"},
+      {"topic=memory", "go on", "voice.kitchen", "memory"},
+      {"", "how did you meet", "voice.met", "memory"},
+      {"topic=memory", "why", "voice.regret", "memory"},
+      {"admitted=1 topic=bank", "how long has she been in there", "voice.duration", "bank"},
+      {"admitted=1", "i forgive you", "voice.forgive", "bank"},
+      {"admitted=1", "i don't forgive you", ""},
+      {"admitted=1 topic=bank turn=4", "but why", ""},
+  };
+  ExpectRows(rows, Ask);
+  const Outcome why = Ask("admitted=1 topic=bank turn=1", "but why");
+  EXPECT_EQ(why.choice.text, "Why did you do it?");
+  EXPECT_EQ(why.choice.node, "");
+  const Outcome tell = Ask("admitted=1 topic=call", "just tell them");
+  EXPECT_EQ(tell.choice.text, "What will you tell them?");
+  EXPECT_EQ(tell.choice.node, "");
+}
+
 // ---- Through ChooseReply -----------------------------------------------------------------------------
 
 std::string gCaseText;

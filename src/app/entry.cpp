@@ -6,6 +6,7 @@
 #include "app/app_internal.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "render/render.h"
 #include "ui/ui.h"
 
 namespace {
@@ -38,6 +39,8 @@ bool RunFrameOnce() {
 }
 
 int GameMain(int argc, char** argv) {
+  // The player has no console: a fatal failure is told in a message box.
+  SetFatalReportBox(true);
   // The menus look for "--safe" anywhere in the command line, as one text.
   std::string commandLine;
   for (int i = 0; i < argc; ++i) {
@@ -60,7 +63,14 @@ int GameMain(int argc, char** argv) {
   SetRedrawHook(RedrawHook);
 
   while (PumpEvents()) {
-    if (!RunFrameOnce()) break;
+    if (!RunFrameOnce()) {
+      // A failed GPU (the renderer has logged why) is no clean end: report it as start-up would.
+      if (!IsGpuHealthy()) {
+        FatalReport("the frame loop stopped because the GPU failed",
+                    "The graphics device failed, and Quillmere has to close. The reason is in quillmere.log.");
+      }
+      break;
+    }
   }
 
   ShutdownAll();

@@ -9,7 +9,10 @@
 
 namespace {
 void (*gEcho)(const char* line) = nullptr;
+bool gFatalBox = false;
 }  // namespace
+
+void SetFatalReportBox(bool show) { gFatalBox = show; }
 
 void SetLogEcho(void (*echo)(const char* line)) { gEcho = echo; }
 
@@ -47,6 +50,11 @@ void LogLinef(const char* fmt, ...) {
 
 void FatalReport(const char* logText, const char* boxText) {
   LogLine(logText);
-  plat::ShowMessageBox("Quillmere", boxText ? boxText : logText);
+  if (gFatalBox) {
+    plat::ShowMessageBox("Quillmere", boxText ? boxText : logText);
+  } else {
+    std::fprintf(stderr, "%s\n", logText ? logText : "");
+    std::fflush(stderr);
+  }
   plat::ExitProcessNow(1);
 }

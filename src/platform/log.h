@@ -10,8 +10,12 @@ void LogLine(const char* text);
 void SetLogEcho(void (*echo)(const char* line));
 /// printf-style LogLine. Lines longer than 4 KiB are written whole.
 void LogLinef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-/// The fatal report for unrecoverable start-up failures: logs `logText`, shows `boxText` (or
-/// `logText` when null) in a message box titled "Quillmere" with one OK button, exits with code 1.
+/// The fatal report for unrecoverable failures: logs `logText`, shows `boxText` (or `logText`
+/// when null) in a message box titled "Quillmere" with one OK button, exits with code 1. Only
+/// the game shows the box (`SetFatalReportBox`); any other program using these libraries (the
+/// tools, the tests) prints `logText` on standard error instead, so nothing waits for a click.
 [[noreturn]] void FatalReport(const char* logText, const char* boxText = nullptr);
+/// Whether the fatal report shows its message box; off until the game's entry turns it on.
+void SetFatalReportBox(bool show);
 /// The log file's name, relative to the current directory (the program's folder).
 inline constexpr const char* cLogFileName = "quillmere.log";

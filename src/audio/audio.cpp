@@ -208,7 +208,7 @@ void ShutdownAudio() {
   a.hasReverb = false;
   ma_sound_group_uninit(&a.effects);
   if (a.hasEffectsLowPass) ma_lpf_node_uninit(&a.effectsLowPass, nullptr);
-  if (a.music.loaded) ma_sound_uninit(&a.music.track);
+  if (a.music.loaded) ma_sound_uninit(&a.music.Track());
   a.music.loaded = false;
   if (a.hasMusicLowPass) ma_lpf_node_uninit(&a.musicLowPass, nullptr);
   ma_resource_manager* rm = ma_engine_get_resource_manager(&a.engine);
@@ -230,14 +230,14 @@ void SetAudioVolumes(int32_t master, int32_t music) {
   gVolumes.music = std::clamp(music, 0, 100);
   if (!gAudio) return;
   ma_engine_set_volume(&gAudio->engine, static_cast<float>(gVolumes.master) / 100.0f);
-  if (gAudio->music.loaded) ma_sound_set_volume(&gAudio->music.track, MusicVolume());
+  if (gAudio->music.loaded) ma_sound_set_volume(&gAudio->music.Track(), MusicVolume());
 }
 
 bool StartNextMusic() {
   if (!gAudio) return false;
   MusicState& m = gAudio->music;
   if (m.loaded) {
-    ma_sound_uninit(&m.track);
+    ma_sound_uninit(&m.Track());
     m.loaded = false;
   }
   for (int attempt = 0; attempt < cMusicTrackCount && !m.loaded; ++attempt) {
@@ -245,11 +245,15 @@ bool StartNextMusic() {
     const std::string path = std::string("music/") + cMusicTracks[m.index] + ".wav";
     const ma_uint32 flags =
         MA_SOUND_FLAG_STREAM | MA_SOUND_FLAG_NO_SPATIALIZATION | MA_SOUND_FLAG_NO_DEFAULT_ATTACHMENT;
-    if (ma_sound_init_from_file(&gAudio->engine, path.c_str(), flags, nullptr, nullptr, &m.track) ==
-        MA_SUCCESS) {
-      ma_node_attach_output_bus(&m.track, 0, &gAudio->musicLowPass, 0);
-      ma_sound_set_volume(&m.track, MusicVolume());
-      ma_sound_start(&m.track);
+    // A file that is not there is not handed to the library's stream loader at all.
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe) std::fclose(probe);
+    ma_sound& track = m.Track();
+    if (probe && ma_sound_init_from_file(&gAudio->engine, path.c_str(), flags, nullptr, nullptr,
+                                         &track) == MA_SUCCESS) {
+      ma_node_attach_output_bus(&track, 0, &gAudio->musicLowPass, 0);
+      ma_sound_set_volume(&track, MusicVolume());
+      ma_sound_start(&track);
       m.loaded = true;
     } else {
       AudioLog(("cannot load " + path).c_str());

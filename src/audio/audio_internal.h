@@ -156,10 +156,13 @@ struct FootstepMemory {
   int32_t variant = -1;
 };
 
+/// One sound object per track: the library may still hold jobs for a track that failed to
+/// open, so the next attempt never reuses its memory.
 struct MusicState {
   int32_t index = -1;
-  ma_sound track{};
+  std::array<ma_sound, cMusicTrackCount> tracks{};
   bool loaded = false;
+  ma_sound& Track() { return tracks[index < 0 ? 0 : index]; }
 };
 
 struct OutdoorAmbience {

@@ -215,7 +215,7 @@ void UpdateAudio(float dt) {
   AudioModule* a = Audio();
   // Off means no module, so no track can be left behind to restart.
   if (!a) return;
-  if (a->music.loaded && ma_sound_at_end(&a->music.track)) StartNextMusic();
+  if (a->music.loaded && ma_sound_at_end(&a->music.Track())) StartNextMusic();
 
   a->clock += dt;
 

@@ -25,7 +25,6 @@ struct StartupModule {
 };
 StartupModule gStartup;
 
-
 }  // namespace
 
 // The model "tall_man", one submesh per skin part with its texture in the shared atlas, and its
@@ -60,7 +59,6 @@ void BuildVisitorModel() {
   inst.movable = 1;
   Director().creatureInstance = static_cast<int32_t>(AppendInstance(inst));
 }
-
 
 // The visitor's posed proxy for the probe lighting, x, y, z per vertex.
 void PosedCreatureProxy(std::vector<float>& positions) {

@@ -41,6 +41,3 @@ float SleepFade(float t);
 struct PlayerPose;
 /// The bed takes E here: close enough, facing it, no prop under the view ray.
 bool CanSleepHere(const PlayerPose& pose);
-/// Start-up step 9 after a loaded skin: the model "tall_man" from the skin's parts (textures in the
-/// shared atlas) and its instance, parked below the floor; sets the director's creatureInstance.
-void BuildVisitorModel();

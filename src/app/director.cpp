@@ -238,12 +238,6 @@ bool RunFrameAt(float ft) {
   view.brightness = GetSettings().brightness;
   Hud().playerControl = d.hudActive != 0;
 
-  // The visitor: updated and skinned while a door-scene frame shows him; an inactive one is parked
-  // out of sight (the break-in and the crossing update him themselves).
-  if (d.creatureShown || !IsCreatureActive())
-    view.visitorModel = UpdateCreatureInstance(dt, {pose.x, pose.eyeHeight, pose.z}, d.creatureInstance,
-                                               d.creatureShown != 0);
-
   // Audio last before drawing: it follows the music rotation, fades and the delayed sounds.
   UpdateAudio(ft);
   if (gRender) return gRender(ft, false, 0, 0, 0, 0, 0);

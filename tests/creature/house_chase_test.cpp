@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,7 +22,13 @@ namespace {
 class HouseChase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(plat::SetCurrentDir(QM_RUNTIME_DIR));
+    // A private folder that sees the program's assets, so this log stays apart from other tests'.
+    char pattern[] = "/tmp/qm_creature_house_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    std::filesystem::create_directory_symlink(std::filesystem::path(QM_RUNTIME_DIR) / "assets",
+                                              std::filesystem::path(dir) / "assets");
+    ASSERT_TRUE(plat::SetCurrentDir(dir));
     ClearHouse();
     ShutdownModels();
     ShutdownPhysics();

@@ -8,6 +8,7 @@
 
 #include "creature/creature.h"
 #include "creature_test_util.h"
+#include "platform/platform.h"
 
 using namespace ctest;
 using creature::bones;
@@ -15,6 +16,16 @@ using creature::meshParts;
 using creature::tubePartIndex;
 
 namespace {
+
+// The refused skins write their reasons to the log: keep it in a folder of this program's own.
+class PrivateFolder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/qm_creature_tests_XXXXXX";
+    if (const char* dir = mkdtemp(pattern)) plat::SetCurrentDir(dir);
+  }
+};
+const auto* const gPrivateFolder = ::testing::AddGlobalTestEnvironment(new PrivateFolder);
 
 class GeneratedSkin : public ::testing::Test {
  protected:

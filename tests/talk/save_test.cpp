@@ -292,12 +292,12 @@ TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
   for (const Case& c : cases) {
     plat::SetEnv("TALKSAVE", c.save.c_str());
     c.make();
-    const std::string logBefore = ReadText(cLogFileName);
+    talktest::LogCapture log;
     SetFact("night", "4");
     EXPECT_FALSE(WriteSaveFile()) << c.name;
     EXPECT_NE(QuerySaveStatus() & cSaveFailedBit, 0u) << c.name;
     EXPECT_THAT(LastSaveFailure(), ::testing::HasSubstr(c.reason)) << c.name;
-    const std::string logged = ReadText(cLogFileName).substr(logBefore.size());
+    const std::string& logged = log.text;
     EXPECT_THAT(logged, ::testing::HasSubstr("talk: could not save " + c.save + " (")) << c.name;
     EXPECT_THAT(logged, ::testing::HasSubstr(c.reason)) << c.name;
     EXPECT_EQ(ReadText(save_), newer) << c.name;
@@ -342,23 +342,23 @@ TEST_F(SaveFile, DamagedSaveIsKeptBeforeANewGameWritesOverIt) {
   for (const std::string& damaged : {dup, huge}) {
     unlink((save_ + ".bak").c_str());
     WriteText(save_, damaged);
-    const std::string logBefore = ReadText(cLogFileName);
+    talktest::LogCapture log;
     EXPECT_FALSE(LoadSaveFile());
     ResetFactsToDefaults();
     ASSERT_TRUE(WriteSaveFile());  // the new game's first save
     ASSERT_TRUE(WriteSaveFile());  // and its second, which makes a backup
     EXPECT_EQ(ReadText(save_ + ".damaged"), damaged);
     EXPECT_EQ(QuerySaveStatus(), Status(1, false, false, false));
-    const std::string logged = ReadText(cLogFileName).substr(logBefore.size());
+    const std::string& logged = log.text;
     EXPECT_THAT(logged, ::testing::HasSubstr("talk: save " + save_ + " is damaged and has no usable backup"));
     EXPECT_THAT(logged, ::testing::HasSubstr("talk: damaged save " + save_ + " kept as " + save_ + ".damaged"));
   }
   // Falling back to the backup is logged too.
   WriteText(save_, dup);
   WriteText(save_ + ".bak", std::string(cHeader) + "night=2\n@seed=1\n@used=\n");
-  const std::string logBefore = ReadText(cLogFileName);
+  talktest::LogCapture log;
   ASSERT_TRUE(LoadSaveFile());
-  EXPECT_THAT(ReadText(cLogFileName).substr(logBefore.size()),
+  EXPECT_THAT(log.text,
               ::testing::HasSubstr("talk: save " + save_ + " is damaged; loading its backup " + save_ + ".bak"));
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/log.h"
+
 namespace talktest {
 
 // A fresh folder under the system's temporary folder, deleted with everything in it.
@@ -33,5 +35,16 @@ inline std::string ReadText(const std::string& path) {
 }
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// Collects the log lines written while it lives (through the log's echo, since other test
+// programs append to the same log file at the same time).
+struct LogCapture {
+  static inline std::string text;
+  LogCapture() {
+    text.clear();
+    SetLogEcho([](const char* line) { text += std::string(line) + "\n"; });
+  }
+  ~LogCapture() { SetLogEcho(nullptr); }
+};
 
 }  // namespace talktest

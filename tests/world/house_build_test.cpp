@@ -277,9 +277,13 @@ TEST_F(HouseBuild, SceneDumpMatchesGolden) {
   std::string journal;
   ASSERT_TRUE(plat::ReadWholeFile("assets/house.map", &journal));
   // The shipped journal is read without a word in the log: every line of it is a good edit.
-  const size_t logBefore = worldtest::ReadText(cLogFileName).size();
+  // (Caught through the echo: other test programs share the log file.)
+  static std::string logged;
+  logged.clear();
+  SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
   Build(journal);
-  EXPECT_EQ(worldtest::ReadText(cLogFileName).substr(logBefore), "");
+  SetLogEcho(nullptr);
+  EXPECT_EQ(logged, "");
   const std::string path = ::testing::TempDir() + "house_scene.txt";
   ASSERT_TRUE(WriteSceneDump(path.c_str()));
   const std::string dump = worldtest::ReadText(path);

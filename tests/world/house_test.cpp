@@ -109,12 +109,14 @@ TEST_F(JournalTest, LongLinesAreWholeLinesAndOneBadLineEach) {
   // log line per piece.
   const std::string text = "# " + std::string(397, 'x') + "del 7 chair_mp_1\n" +
                            "move " + std::string(10 << 20, '1') + "\ndel 8 bed_1\n";
-  const size_t logBefore = worldtest::ReadText(cLogFileName).size();
+  static std::string logged;  // through the echo: other test programs share the log file
+  logged.clear();
+  SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
   ParseHouseMap(text);
+  SetLogEcho(nullptr);
   EXPECT_EQ(MapEditTable().count(7), 0u);
   EXPECT_EQ(MapEditTable().count(8), 1u);
-  EXPECT_EQ(worldtest::ReadText(cLogFileName).substr(logBefore),
-            "house.map:2: line skipped: longer than 399 bytes\n");
+  EXPECT_EQ(logged, "house.map:2: line skipped: longer than 399 bytes\n");
 }
 
 TEST_F(JournalTest, MeshNamesLongerThan127AreCut) {

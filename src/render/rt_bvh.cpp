@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/log.h"
 #include "render/render.h"
 
 namespace rt {
@@ -21,9 +22,15 @@ constexpr uint32_t cMaxSahLeaf = 16;
 // Static triangles longer than 0.75 m are halved so the merged tree's boxes stay tight.
 constexpr float cMaxEdgeSq = 0.5625f;
 constexpr size_t cMaxSplitDepth = 4095;
-// Fragments one static triangle may be cut into. The largest floor of the flat gives under 2000;
-// the cap only stops an absurdly large triangle of a corrupt model from splitting without end.
-constexpr size_t cMaxFragmentsPerTriangle = size_t(1) << 16;
+// Fragments one static triangle may be cut into, and all of them together. The largest floor
+// of the flat gives under 2000 and the whole flat well under the total; the caps only stop the
+// long triangles of a corrupt model from splitting into millions (seconds of building, and a
+// tree the GPU would have to walk). Past them, triangles are kept whole.
+constexpr size_t cMaxFragmentsPerTriangle = size_t(1) << 12;
+constexpr size_t cMaxStaticFragments = size_t(1) << 19;
+// Triangles the probe scene holds as a whole (the flat has about 200,000): a mesh that would pass
+// this is left out of the scene, which then lights the flat without it.
+constexpr size_t cMaxSceneTriangles = size_t(1) << 20;
 // The rebuild of a refitted mesh is tried on the first call and every eighth after it.
 constexpr uint32_t cRebuildEvery = 8;
 
@@ -475,6 +482,12 @@ uint32_t BuildMeshBvh(RtScene& scene, const ProbeSubmesh* submeshes, int32_t cou
     // Box over the source positions, not the reconstructed corners, so it is exact.
     prims.push_back(TrianglePrim(p[0], p[1], p[2], i));
   }
+  if (scene.triangles.size() + gathered.size() > cMaxSceneTriangles) {
+    LogLinef("RT: a mesh of %zu triangles would pass the scene's %zu; it is left out", gathered.size(),
+             cMaxSceneTriangles);
+    gathered.clear();
+    prims.clear();
+  }
   return AppendMesh(scene, gathered, prims, true);
 }
 
@@ -530,7 +543,8 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
         if (d[1] > d[k]) k = 1;
         if (d[2] > d[k]) k = 2;
         if (d[k] > cMaxEdgeSq && stack.size() <= cMaxSplitDepth &&
-            emitted.size() - firstFragment < cMaxFragmentsPerTriangle) {
+            emitted.size() - firstFragment < cMaxFragmentsPerTriangle &&
+            emitted.size() + stack.size() < cMaxStaticFragments) {
           const int k1 = (k + 1) % 3;
           float m[3], mu[2];
           for (int c = 0; c < 3; ++c) m[c] = (t.p[k][c] + t.p[k1][c]) * 0.5f;
@@ -565,6 +579,12 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
     float p[3][3];
     Corners(t, p);
     prims.push_back(TrianglePrim(p[0], p[1], p[2], i));
+  }
+  if (scene.triangles.size() + emitted.size() > cMaxSceneTriangles) {
+    LogLinef("RT: the static geometry of %zu triangles would pass the scene's %zu; it is left out",
+             emitted.size(), cMaxSceneTriangles);
+    emitted.clear();
+    prims.clear();
   }
   return AppendMesh(scene, emitted, prims, false);
 }

@@ -17,8 +17,12 @@ namespace {
 // Coordinates beyond this (metres, model space) are refused: no piece of the flat comes near it,
 // and the long-edge split of a huge triangle would never finish.
 constexpr float cMaxCoordinate = 100.0f;
-// The long-edge split stops cutting once a submesh has this many indices; the rest stays whole.
-constexpr size_t cMaxSplitIndices = size_t{1} << 22;
+// What one file may cost. The shipped models have at most 5 submeshes and 12,000 indices after
+// the long-edge split; a file past these bounds is refused as a corrupt one is, since a few KB of
+// long triangles would otherwise split into millions (gigabytes, and a probe scene of millions
+// of triangles).
+constexpr uint32_t cMaxSubmeshes = 64;
+constexpr size_t cMaxModelIndices = size_t{1} << 18;
 
 struct ModelsState {
   ModelCache cache;
@@ -90,6 +94,7 @@ bool ReadRaw(std::string_view bytes, std::vector<RawSubmesh>* out, std::string* 
   if (!r.U32(&count)) return Fail(error, "file too short for the submesh count (%lu bytes)", bytes.size());
   // Each submesh needs at least its four counts.
   if (count > r.Left() / 16) return Fail(error, "submesh count %lu does not fit the file", count);
+  if (count > cMaxSubmeshes) return Fail(error, "%lu submeshes, more than %lu", count, cMaxSubmeshes);
   out->resize(count);
   for (uint32_t s = 0; s < count; ++s) {
     RawSubmesh& m = (*out)[s];
@@ -145,7 +150,8 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 
 // Long triangles light badly under per-vertex lighting and warp under the affine texture look,
 // so edges longer than `limit` are halved until none is.
-void SplitLongEdges(Submesh& sm, float limit) {
+// Returns false, leaving the submesh half split, once the indices would pass `maxIndices`.
+bool SplitLongEdges(Submesh& sm, float limit, size_t maxIndices) {
   const float limit2 = limit * limit;
   std::vector<uint32_t> work = sm.indices;
   std::vector<uint32_t> out;
@@ -161,11 +167,12 @@ void SplitLongEdges(Submesh& sm, float limit) {
       float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
       d[e] = dx * dx + dy * dy + dz * dz;
     }
-    if ((d[0] <= limit2 && d[1] <= limit2 && d[2] <= limit2) ||
-        out.size() + work.size() >= cMaxSplitIndices) {
+    if (d[0] <= limit2 && d[1] <= limit2 && d[2] <= limit2) {
       out.insert(out.end(), t, t + 3);
       continue;
     }
+    // The split turns one triangle into two: three more indices than before.
+    if (out.size() + work.size() + 9 > maxIndices) return false;
     int e = (d[2] > d[0] && d[2] > d[1]) ? 2 : (d[1] > d[0] ? 1 : 0);
     uint32_t a = t[e], b = t[(e + 1) % 3], c = t[(e + 2) % 3];
     const ModelVertex& va = sm.vertices[a];
@@ -180,6 +187,7 @@ void SplitLongEdges(Submesh& sm, float limit) {
     work.insert(work.end(), {a, mi, c, mi, b, c});
   }
   sm.indices = std::move(out);
+  return true;
 }
 
 float SplitLimit(std::string_view name, size_t indexCount, bool* split) {
@@ -190,7 +198,8 @@ float SplitLimit(std::string_view name, size_t indexCount, bool* split) {
   return wallFamily ? 1.0f : 0.4f;
 }
 
-void ApplyFixUps(std::string_view name, int index, RawSubmesh& raw, Model& model) {
+// False when the submesh would pass what is left of the file's index budget (`*indicesLeft`).
+bool ApplyFixUps(std::string_view name, int index, RawSubmesh& raw, Model& model, size_t* indicesLeft) {
   Submesh sm;
   sm.vertices = std::move(raw.vertices);
   sm.indices = std::move(raw.indices);
@@ -227,12 +236,16 @@ void ApplyFixUps(std::string_view name, int index, RawSubmesh& raw, Model& model
       v.v = monitor ? (v.py - 0.3085f) / 0.1515f : (v.py - 0.321f) / 0.147f;
     }
   }
-  sm.slot = AtlasAllocShared(static_cast<int>(raw.width), static_cast<int>(raw.height),
-                             reinterpret_cast<const uint8_t*>(raw.texels.data()));
   bool split = true;
   float limit = SplitLimit(name, sm.indices.size(), &split);
-  if (split) SplitLongEdges(sm, limit);
+  if (sm.indices.size() > *indicesLeft) return false;
+  if (split && !SplitLongEdges(sm, limit, *indicesLeft)) return false;
+  *indicesLeft -= sm.indices.size();
+  // Only a file that is taken gets room in the atlas.
+  sm.slot = AtlasAllocShared(static_cast<int>(raw.width), static_cast<int>(raw.height),
+                             reinterpret_cast<const uint8_t*>(raw.texels.data()));
   model.submeshes.push_back(std::move(sm));
+  return true;
 }
 
 std::string ModelPath(std::string_view name) {
@@ -277,7 +290,12 @@ bool ParseModel(std::string_view name, std::string_view bytes, Model* out, std::
   // The doorway's extra parts (its leaf and hardware) are placed as doors of their own.
   size_t keep = name == "doorway_1" ? std::min<size_t>(raw.size(), 3) : raw.size();
   Model model;
-  for (size_t s = 0; s < keep; ++s) ApplyFixUps(name, static_cast<int>(s), raw[s], model);
+  size_t indicesLeft = cMaxModelIndices;
+  for (size_t s = 0; s < keep; ++s) {
+    if (!ApplyFixUps(name, static_cast<int>(s), raw[s], model, &indicesLeft)) {
+      return Fail(error, "more than %lu indices once its long edges are split (submesh %lu)", cMaxModelIndices, s);
+    }
+  }
   *out = std::move(model);
   return true;
 }

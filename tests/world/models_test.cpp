@@ -338,7 +338,17 @@ TEST_F(ModelsTest, MalformedFilesAreRejectedWithAReason) {
   FileSub bigTex = good;
   bigTex.w = 4097;
   bigTex.texels.assign(4097 * 4, 0);
+  // A few KB that would split into millions of triangles: 20 submeshes of three triangles with
+  // edges of 200 m, each cut down to edges of 0.4 m.
+  FileSub vast;
+  vast.w = vast.h = 0;
+  vast.texels.clear();
+  vast.verts = {V(-100, 0, -100), V(100, 0, -100), V(-100, 0, 100), V(100, 0, 100), V(-100, 1, -100), V(100, 1, 100)};
+  vast.idx = {0, 1, 2, 1, 3, 2, 4, 5, 2};
+  const std::vector<FileSub> vastFile(20, vast);
   const Case cases[] = {
+      {"more submeshes than any model needs", Encode(std::vector<FileSub>(65, good)), "65 submeshes, more than 64"},
+      {"long triangles past the index budget", Encode(vastFile), "more than 262144 indices once its long edges are split"},
       {"empty", "", "too short"},
       {"submesh count past the end", patchU32(0, 1000000), "submesh count"},
       {"texture past the end", patchU32(4, 4096), "does not fit"},

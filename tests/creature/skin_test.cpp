@@ -226,6 +226,15 @@ TEST(SkinLoader, MalformedFiles) {
     for (uint32_t k = 0; k < indexCount; ++k) w.U32(k == 1 ? index : 0);
     return w.bytes;
   };
+  cases.push_back({"vertex count past the end", skin([](SkinWriter& w) {
+    w.Magic(); w.U32(1); w.Bone("a", -1, {0, 0, 0}, {0, 1, 0}); w.U32(1); w.Texture(1, 1); w.U32(0x40000000);
+  }), false});
+  cases.push_back({"index count past the end", skin([](SkinWriter& w) {
+    w.Magic(); w.U32(1); w.Bone("a", -1, {0, 0, 0}, {0, 1, 0}); w.U32(1); w.Texture(1, 1); w.U32(0); w.U32(0xffffffff);
+  }), false});
+  cases.push_back({"texture past the end", skin([](SkinWriter& w) {
+    w.Magic(); w.U32(0); w.U32(1); w.U16(1000); w.U16(1000);
+  }), false});
   cases.push_back({"joint past the last bone", onePart(1, 1, {0, 0, 0}, 1, 1, 3), false});
   cases.push_back({"triangle index past the last vertex", onePart(1, 1, {0, 0, 0}, 0, 3, 3), false});
   cases.push_back({"non-finite vertex", onePart(1, 1, {INFINITY, 0, 0}, 0, 1, 3), false});

@@ -8,6 +8,7 @@
 // linked with the linker's symbol wrapping (see tools/CMakeLists.txt), so each call is written to
 // the trace and then passed on.
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -146,6 +147,7 @@ bool Command(const std::string& raw) {
       return false;
     }
     if (cmd != "up") OnKey(vk, true, false);
+    if (cmd == "up") OnKey(vk, false, false);
     if (cmd == "key") {
       Frame();
       OnKey(vk, false, false);
@@ -172,6 +174,33 @@ bool Command(const std::string& raw) {
     float steps = 0;
     args >> steps;
     OnWheel(steps);
+  } else if (cmd == "walkto" || cmd == "face") {
+    // Steers like a player: the pointer turns toward the point and W walks there.
+    float tx = 0, tz = 0;
+    double timeout = 30;
+    args >> tx >> tz;
+    if (!(args >> timeout)) timeout = 30;
+    const double end = gRun.clock + timeout;
+    for (;;) {
+      const PlayerPose& p = Pose();
+      const float dx = tx - p.x, dz = tz - p.z;
+      const float dist = std::sqrt(dx * dx + dz * dz);
+      float turn = std::atan2(dx, dz) - p.yaw;
+      while (turn > 3.14159265f) turn -= 6.2831853f;
+      while (turn < -3.14159265f) turn += 6.2831853f;
+      if (cmd == "face" ? std::fabs(turn) < 0.01f : dist < 0.2f) break;
+      if (gRun.clock >= end) {
+        OnKey('W', false, false);
+        Trace("TIMEOUT %s %.2f %.2f at %.3f %.3f", cmd.c_str(), tx, tz, p.x, p.z);
+        return false;
+      }
+      const float perUnit = GetSettings().mouse_sens * 0.0011f;
+      OnPointerDelta(std::clamp(turn, -0.2f, 0.2f) / perUnit, 0);
+      if (cmd == "walkto") OnKey('W', std::fabs(turn) < 0.6f, false);
+      Frame();
+    }
+    OnKey('W', false, false);
+    Trace("AT %.3f %.3f yaw %.3f at %.2f s", Pose().x, Pose().z, Pose().yaw, gRun.clock);
   } else if (cmd == "pose") {
     PlayerPose& p = Pose();
     args >> p.x >> p.eyeHeight >> p.z >> p.yaw >> p.pitch;

@@ -41,3 +41,14 @@ float SleepFade(float t);
 struct PlayerPose;
 /// The bed takes E here: close enough, facing it, no prop under the view ray.
 bool CanSleepHere(const PlayerPose& pose);
+
+// ---- The player's stretch of the frame (director_play.cpp), in frame order ----------------------
+
+/// Peephole, aim and prompt, eating, inspecting, notes, HUD countdowns, grabbing.
+void InteractionPhase(float dt, bool playing, bool cinematic);
+/// Look and walking, the physics, impacts, prop poses, doors, the sound hand-off, flicker.
+void MovementPhase(float dt, bool playing, bool cinematic);
+/// The prop handed out through the letter slot and the keepsake held up at it.
+void SlotPropPhase(float dt);
+/// The highest blocker top within a step (0.3 m) above the feet under (x, z); 0 on the floor.
+float GroundHeight(float x, float z, float feet);

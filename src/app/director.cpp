@@ -204,6 +204,9 @@ bool RunFrameAt(float ft) {
   ConversationPhase(dt, playing);
   ConversationEventsPhase(dt, playing);
   const bool cinematic = OutcomePhase(dt, playing);
+  InteractionPhase(dt, playing, cinematic);
+  MovementPhase(dt, playing, cinematic);
+  SlotPropPhase(dt);
 
   // The visitor's figure: shown in door-scene frames; an inactive one is parked out of sight.
   DirectorState& ds = Director();

@@ -52,3 +52,14 @@ void MovementPhase(float dt, bool playing, bool cinematic);
 void SlotPropPhase(float dt);
 /// The highest blocker top within a step (0.3 m) above the feet under (x, z); 0 on the floor.
 float GroundHeight(float x, float z, float feet);
+
+// ---- The last stretch of the frame (director_view.cpp) -----------------------------------------
+
+struct PlayerPose;
+/// Slot flap, door-scene and peephole views, crossing, creature, his lights, the camera steps of
+/// this frame only, the light-out wave and the drawing (through `render`, or the renderer when
+/// null); returns the renderer's result. PlayerPose afterwards is the pose before the camera steps.
+using FrameRenderHook = bool (*)(float, bool, float, float, float, float, float);
+bool ViewAndRenderPhase(float ft, float dt, bool playing, bool cinematic, FrameRenderHook render);
+/// Copies the HUD's fields from the director's records.
+void FillHudInputs();

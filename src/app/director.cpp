@@ -208,41 +208,5 @@ bool RunFrameAt(float ft) {
   MovementPhase(dt, playing, cinematic);
   SlotPropPhase(dt);
 
-  // The visitor's figure: shown in door-scene frames; an inactive one is parked out of sight.
-  DirectorState& ds = Director();
-  ds.creatureShown = (ds.trueEndingTimer < 0 && cinematic && ds.endingCardTimer < 0) ? 1 : 0;
-  if (ds.creatureShown || !IsCreatureActive()) {
-    const Vec3 target{Pose().x, Pose().eyeHeight, Pose().z};
-    if (const Model* m = UpdateCreatureInstance(std::min(dt, 0.05f), target, ds.creatureInstance, ds.creatureShown))
-      GetRenderView().visitorModel = m;
-  }
-
-  // The view the renderer draws: the title pose, the clock and the director's camera fields.
-  RenderView& view = GetRenderView();
-  const PlayerPose& pose = Pose();
-  const DirectorState& d = Director();
-  view.x = pose.x;
-  view.eyeY = pose.eyeHeight;
-  view.z = pose.z;
-  view.yaw = pose.yaw;
-  view.pitch = pose.pitch;
-  view.focalLength = d.focalLength;
-  view.peepholeBlend = d.peepholeBlend;
-  view.trueEndingTimer = d.trueEndingTimer;
-  view.tapeTimer = d.tapeTimer;
-  view.tapeSecondRing = d.tapeSecondRing != 0;
-  view.screenFade = d.screenFade;
-  view.hour = Clock().hour;
-  view.visitorInstance = d.creatureInstance;
-  view.creatureShown = d.creatureShown != 0;
-  view.slotFlapInstance = d.slotFlapInstance;
-  view.sceneLevel = MenuSceneLevel();
-  view.gameMenuOpen = IsGameMenuOpen();
-  view.brightness = GetSettings().brightness;
-  Hud().playerControl = d.hudActive != 0;
-
-  // Audio last before drawing: it follows the music rotation, fades and the delayed sounds.
-  UpdateAudio(ft);
-  if (gRender) return gRender(ft, false, 0, 0, 0, 0, 0);
-  return RenderFrame(ft, false, 0, 0, 0, 0, 0);
+  return ViewAndRenderPhase(ft, dt, playing, cinematic, gRender);
 }

@@ -32,7 +32,6 @@ struct PlayModule {
 PlayModule gPlay;
 
 bool Key(int vk) { return Input().keyDown[vk] != 0; }
-bool Reduced() { return GetSettings().scare_intensity != 0; }
 
 std::string PropMesh(int32_t prop) {
   if (prop < 0 || prop >= DynamicPropCount()) return {};

@@ -95,6 +95,86 @@ bool OnCarpet(float x, float z) {
          (std::fabs(x - 13.485f) < gPlay.runnerNx && std::fabs(z - 11.2375f) < gPlay.runnerNz);
 }
 
+// The knocking inside the bedroom after the first night's visit: knocks on door 1, which the
+// player answers by tapping twice, by waiting at the door, or by opening it.
+void BedroomKnocking(float dt, bool playing, bool cinematic, int32_t aimedDoor) {
+  DirectorState& d = Director();
+  InputState& in = Input();
+  std::vector<Door>& doors = DoorList();
+  if (!playing || !d.bedroomKnockArmed || d.bedroomKnockCount == 0 || d.bedroomAnswered || doors.size() < 2 ||
+      cinematic || Key(cVkTab) || Key('M') || IsConversationActive() || d.sleepTimer >= 0)
+    return;
+  Door& door = doors[1];
+  const PlayerPose& p = Pose();
+  const float qx = door.hingeX - 0.5f, qz = door.hingeZ;
+  const bool near = (p.x - qx) * (p.x - qx) + (p.z - qz) * (p.z - qz) < 8.0f;
+  const bool aimed = !IsHolding() && gPlay.hit.kind != 1 && aimedDoor == 1;
+  const float v = GetSettings().scare_intensity != 0 ? 0.39f : 0.94f;
+  const Vec3 K{door.hingeX - 0.68f, 1.27f, door.hingeZ + 0.07f};
+  const float L = 0.25f + 0.32f * static_cast<float>(d.bedroomKnockCount - 1);
+  if (near && d.bedroomKnockTimer < 0) d.bedroomKnockTimer = 0;
+  if (d.bedroomKnockTimer < 0) return;
+  if (!aimed) d.bedroomWaitTimer = 0;
+  d.bedroomKnockTimer += dt;
+  const float t = d.bedroomKnockTimer;
+  if (d.bedroomKnocksPlayed < d.bedroomKnockCount && t >= 0.25f + 0.32f * static_cast<float>(d.bedroomKnocksPlayed)) {
+    ++d.bedroomKnocksPlayed;
+    PlaySoundAt("knuckle", K, v, 0.71f, 3.0f);
+  }
+  // The door twitches under each knock; before the first knock there is nothing to twitch for.
+  if (d.bedroomKnocksPlayed >= 1) {
+    const float u = t - (0.25f + 0.32f * static_cast<float>(d.bedroomKnocksPlayed - 1));
+    if (u < 0.22f) door.angle = door.closedYaw + std::fabs(std::sin(38.0f * u)) * 0.075f * std::exp(-11.0f * u);
+  }
+  if (aimed) {
+    in.rightClicked = 0;
+    if (d.bedroomReplyTimer < 0 && in.usePressed && t > L + 0.2f) {
+      d.bedroomReplyTimer = 0;
+      PlaySoundAt("knuckle", K, 0.62f * v, 1.13f, 2.0f);
+    }
+    in.usePressed = 0;
+  }
+  if (d.bedroomReplyTimer >= 0) {
+    const float r0 = d.bedroomReplyTimer;
+    d.bedroomReplyTimer += dt;
+    const float r = d.bedroomReplyTimer;
+    if (r0 < 0.31f && r >= 0.31f) PlaySoundAt("knuckle", K, 0.62f * v, 1.13f, 2.0f);
+    if (r0 < 1.42f && r >= 1.42f) PlaySoundAt("door_open_slow", K, 0.8f * v, 0.79f, 3.0f);
+    if (r >= 1.42f) {
+      const float s = std::clamp((r - 1.42f) / 1.45f, 0.0f, 1.0f);
+      door.angle = door.closedYaw + 0.32f * s * s * (3.0f - 2.0f * s);
+    }
+    if (r >= 3.0f) {
+      door.angle = door.closedYaw;
+      d.bedroomAnswered = 1;
+      PlaySoundAt("door_shut", K, v, 0.82f, 3.0f);
+      SetFactInt("door.replied", 1);
+    }
+  } else if (aimed && t > L + 0.2f) {
+    d.bedroomWaitTimer += dt;
+    if (d.bedroomWaitTimer > 6.0f) {
+      PlaySoundAt("door_latch", K, 0.77f * v, 0.75f, 3.0f);
+      d.bedroomAnswered = 1;
+      SetFactInt("door.replied", 2);
+    }
+  }
+  if (d.bedroomAnswered && near) {
+    d.bedroomKnockArmed = 0;
+    d.doorSceneDoneTonight = 1;
+    d.caseReturnTimer = 0;
+    d.grabbedDoor = -1;
+    d.knockForce = d.bedroomReplyTimer >= 0 ? 2.3f : 1.0f;
+    StartSugarVisit();
+  }
+  std::string& prompt = Prompt().text;
+  if (near && d.bedroomKnocksPlayed >= 1 && t < L + 0.5f)
+    prompt = "[ Knocking inside your bedroom ]";
+  else if (near && d.bedroomReplyTimer >= 0)
+    prompt = d.bedroomReplyTimer < 1.42f ? "[ Two taps ]" : "[ The latch lifts ]";
+  else if (aimed)
+    prompt = "E   Tap twice   /   Wait";
+}
+
 }  // namespace
 
 // The highest walkable top under the player within a step's reach (0 on the floor).
@@ -237,6 +317,7 @@ void InteractionPhase(float dt, bool playing, bool cinematic) {
     }
     d.clueViewTimer = std::max(d.clueViewTimer - dt, 0.0f);
   }
+  BedroomKnocking(dt, playing, cinematic, aimedDoor);
   // 10. Using and grabbing.
   if (in.usePressed) {
     in.usePressed = 0;
@@ -246,6 +327,18 @@ void InteractionPhase(float dt, bool playing, bool cinematic) {
       else
         d.grabbedDoor = aimedDoor;
     }
+  }
+  // Opening the bedroom door on the knocking: the visitor is on the other side.
+  if (d.grabbedDoor == 1 && d.bedroomKnockArmed) {
+    d.grabbedDoor = -1;
+    d.bedroomKnockArmed = 0;
+    d.doorSceneDoneTonight = 1;
+    d.caseReturnTimer = 0;
+    CameraShake shake{d.shakeTimer, d.shakeSign, d.shakeAmplitude};
+    DoorStrike(2, 1.35f, shake);
+    d.shakeTimer = shake.timer, d.shakeSign = shake.sign, d.shakeAmplitude = shake.amplitude;
+    d.knockForce = 2.6f;
+    StartSugarVisit();
   }
   if (d.grabbedDoor >= 0 && !(Key('E') || in.leftHeld)) d.grabbedDoor = -1;
 }

@@ -105,6 +105,24 @@ TEST_F(GamerunTest, FourNightsWithACaseReturnAtTheDoorEndInTheConfession) {
   EXPECT_FALSE(Marker("true"));
 }
 
+TEST_F(GamerunTest, NightOneOnFootThroughTheBedroomDoorTheSugarVisitAndBackToBed) {
+  const Result r = Run("night1_on_foot.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "prompt \"Door\"",  // door 1 from inside the bedroom
+      "UNTIL active",     // walking up to the front door starts the visit
+      "LOG NIGHT1 done",
+      // Opening the bedroom door while the visitor knows where to find you.
+      "SOUND PlayDoorStrike 2 1.350 0 1",
+      "  HE: I'm sorry. I came round the wrong way.",
+      "LOG NIGHT1 refused",
+      "prompt \"Bed   E sleep\"",
+      "UNTIL night 2",
+  });
+  EXPECT_NE(r.save.find("\nnight=2\n"), std::string::npos) << r.save;
+  EXPECT_NE(r.save.find("\nout.sugar=refused\n"), std::string::npos);
+}
+
 TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {
   const std::string tool = std::string(QM_RUNTIME_DIR) + "/gamerun";
   const fs::path save = fs::temp_directory_path() / ("qm_gamerun_bad_" + std::to_string(::getpid()) + ".ini");

@@ -1,6 +1,7 @@
 // Device-ready initialisation: everything that needs the GPU device, and everything loaded after
 // it, in one fixed order, ending with the DeviceReady flag that lets frames run.
 #include <cstdio>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -86,6 +87,18 @@ void InstallGameHooks() {
   UiHooks ui;
   ui.itemLabel = [](const char* mesh) { return ItemLabel(mesh ? mesh : ""); };
   ui.isHolding = IsHolding;
+  // The HUDDUMP trace also says where the player stands, what the prompt is, the night and the
+  // last visit's outcome, so tests can steer the game by what it shows.
+  ui.appendHudDumpLines = [](std::string& out) {
+    const PlayerPose& p = Pose();
+    char line[256];
+    std::snprintf(line, sizeof line, "pose %.1f %.1f %.1f yaw %.2f pitch %.2f\n", p.x, p.eyeHeight, p.z, p.yaw,
+                  p.pitch);
+    out += line;
+    out += "prompt " + Prompt().text + "\n";
+    out += "night " + std::to_string(Director().night) + "\n";
+    out += "outcome " + LastVisitOutcome() + "\n";
+  };
   SetUiHooks(ui);
 }
 

@@ -66,8 +66,11 @@ bool TakeBankEntry(AudioModule& audio, std::string_view name, std::vector<uint8_
   if (!added) return false;
   const std::string file = "bank_" + std::string(name) + ".wav";
   ma_resource_manager* rm = ma_engine_get_resource_manager(&audio.engine);
-  ma_result r = ma_resource_manager_register_encoded_data(rm, file.c_str(), it->second.data(),
-                                                          it->second.size());
+  // The library's decoder can spin on a damaged chunk list, so it only ever sees images whose
+  // layout has been checked here.
+  ma_result r = IsPlainWavImage(it->second.data(), it->second.size()) ? MA_SUCCESS : MA_INVALID_FILE;
+  if (r == MA_SUCCESS)
+    r = ma_resource_manager_register_encoded_data(rm, file.c_str(), it->second.data(), it->second.size());
   auto proto = std::make_unique<ma_sound>();
   if (r == MA_SUCCESS) {
     r = ma_sound_init_from_file(&audio.engine, file.c_str(), 0, &audio.effects, nullptr, proto.get());

@@ -51,6 +51,10 @@ enum class BankFault {
 /// the bank with BankFault::Rejected.
 using BankEntryTaker = std::function<bool(std::string_view name, std::vector<uint8_t>&& data)>;
 
+/// True for a complete, plain PCM or float ".wav" image (mono or stereo, 8..192 kHz) whose
+/// chunks up to the samples all lie inside it; the library is only handed images that pass.
+bool IsPlainWavImage(const uint8_t* data, size_t size);
+
 /// Reads a bank front to back, handing each entry to `take` as soon as it is read; stops at the
 /// first fault, so entries taken before it stay taken. Never allocates more than the reader
 /// still holds.

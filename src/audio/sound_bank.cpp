@@ -1,5 +1,6 @@
 // The sound bank container: a magic, a count and then, per entry, a name and a ".wav" image.
 // It knows nothing of the audio library, so the fuzz target and the tests drive it directly.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -35,6 +36,37 @@ bool ReadU64(BankReader& reader, uint64_t* out) {
 }
 
 }  // namespace
+
+bool IsPlainWavImage(const uint8_t* data, size_t size) {
+  auto u32 = [data](size_t at) {
+    return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+           static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+  };
+  auto u16 = [data](size_t at) { return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8; };
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+  const uint64_t end = std::min<uint64_t>(size, static_cast<uint64_t>(u32(4)) + 8);
+  bool haveFormat = false;
+  for (uint64_t at = 12; at + 8 <= end;) {
+    const uint64_t length = u32(static_cast<size_t>(at + 4));
+    const uint64_t body = at + 8;
+    if (body + length > end) return false;
+    if (std::memcmp(data + at, "fmt ", 4) == 0) {
+      if (length < 16) return false;
+      const uint32_t tag = u16(body), channels = u16(body + 2), rate = u32(body + 4);
+      const uint32_t align = u16(body + 12), bits = u16(body + 14);
+      const bool integer = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+      const bool real = tag == 3 && (bits == 32 || bits == 64);
+      if (!(integer || real) || channels < 1 || channels > 2 || rate < 8000 || rate > 192000 ||
+          align != channels * bits / 8)
+        return false;
+      haveFormat = true;
+    } else if (std::memcmp(data + at, "data", 4) == 0) {
+      return haveFormat && length > 0;
+    }
+    at = body + length + (length & 1);
+  }
+  return false;
+}
 
 BankFault ReadSoundBank(BankReader& reader, const BankEntryTaker& take) {
   uint64_t magic = 0;

@@ -57,6 +57,18 @@ std::vector<BankCase> BankCases() {
                  BankBytes().Header(3).Entry("knuckle", Wav()).Entry("drag_far", junk).Entry("talk_blip", Wav()).bytes,
                  {"knuckle"}, true, false});
   }
+  {
+    // A chunk that claims more bytes than the image holds (the library's reader can spin on it),
+    // and a format the game does not play.
+    std::vector<uint8_t> runaway = Wav();
+    runaway[16] = 0xF7;
+    runaway[17] = runaway[18] = runaway[19] = 0xFF;
+    c.push_back({"chunk running past its image",
+                 BankBytes().Header(2).Entry("knuckle", Wav()).Entry("drag_far", runaway).bytes, {"knuckle"}, true, false});
+    std::vector<uint8_t> surround = Wav();
+    surround[22] = 6;
+    c.push_back({"six channels", BankBytes().Header(1).Entry("knuckle", surround).bytes, {}, true, true});
+  }
   c.push_back({"count above the entries present",
                BankBytes().Header(2).Entry("knuckle", Wav()).bytes, {"knuckle"}, true, false});
   return c;

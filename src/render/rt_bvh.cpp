@@ -23,11 +23,11 @@ constexpr uint32_t cMaxSahLeaf = 16;
 constexpr float cMaxEdgeSq = 0.5625f;
 constexpr size_t cMaxSplitDepth = 4095;
 // Fragments one static triangle may be cut into, and all of them together. The largest floor
-// of the flat gives under 2000 and the whole flat well under the total; the caps only stop the
+// of the flat gives under 2000 and the whole flat about 138,000; the caps only stop the
 // long triangles of a corrupt model from splitting into millions (seconds of building, and a
 // tree the GPU would have to walk). Past them, triangles are kept whole.
 constexpr size_t cMaxFragmentsPerTriangle = size_t(1) << 12;
-constexpr size_t cMaxStaticFragments = size_t(1) << 19;
+constexpr size_t cMaxStaticFragments = size_t(1) << 18;
 // Triangles the probe scene holds as a whole (the flat has about 200,000): a mesh that would pass
 // this is left out of the scene, which then lights the flat without it.
 constexpr size_t cMaxSceneTriangles = size_t(1) << 20;

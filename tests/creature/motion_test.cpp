@@ -315,8 +315,12 @@ TEST(CreatureLean, EyesStayAtTheAnchor) {
     const Vec3 mid = {(bones[eyeL].worldHead.x + bones[eyeR].worldHead.x) / 2,
                       (bones[eyeL].worldHead.y + bones[eyeR].worldHead.y) / 2,
                       (bones[eyeL].worldHead.z + bones[eyeR].worldHead.z) / 2};
-    // Idle channels leave only the slow sway (about 2 cm) between the eyes and the anchor.
-    ASSERT_LT(Len(SubV(mid, anchor)), 0.04f) << "frame " << i;
+    // Idle, the eye target is the anchor with the breath and the slow sideways sway on it.
+    const float T = state.clock;
+    const float breath = std::sin(1.61f * T + 0.22f * std::sin(0.54f * T));
+    const Vec3 E{anchor.x, anchor.y + 0.006f * breath,
+                 anchor.z + 0.013f * std::sin(0.91f * T) + 0.007f * std::sin(1.94f * T)};
+    ASSERT_LT(Len(SubV(mid, E)), 0.002f) << "frame " << i;
   }
   for (int i = 0; i < 600; ++i) {
     SetCreatureSpeech(0.5f + 0.5f * std::sin(i * 0.3f), i % 200 > 120, i > 300, i > 450, 0.4f * std::sin(i * 0.1f));

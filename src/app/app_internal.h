@@ -63,3 +63,12 @@ using FrameRenderHook = bool (*)(float, bool, float, float, float, float, float)
 bool ViewAndRenderPhase(float ft, float dt, bool playing, bool cinematic, FrameRenderHook render);
 /// Copies the HUD's fields from the director's records.
 void FillHudInputs();
+
+// ---- The door chain and the break-in (director_breach.cpp) -------------------------------------
+
+/// The brace, the forced door, the search, caught and retried, or survived.
+void BreachPhase(float dt, bool playing, bool cinematic);
+/// A visit began at the door: props parked from now on are put back if it is replayed.
+void NoteVisitBegan();
+/// Prop `prop` was taken out of the house for a keepsake or a hand-over during this visit.
+void NoteParkedForVisit(int32_t prop);

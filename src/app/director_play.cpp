@@ -165,6 +165,7 @@ void BedroomKnocking(float dt, bool playing, bool cinematic, int32_t aimedDoor) 
     d.grabbedDoor = -1;
     d.knockForce = d.bedroomReplyTimer >= 0 ? 2.3f : 1.0f;
     StartSugarVisit();
+    NoteVisitBegan();
   }
   std::string& prompt = Prompt().text;
   if (near && d.bedroomKnocksPlayed >= 1 && t < L + 0.5f)
@@ -339,6 +340,7 @@ void InteractionPhase(float dt, bool playing, bool cinematic) {
     d.shakeTimer = shake.timer, d.shakeSign = shake.sign, d.shakeAmplitude = shake.amplitude;
     d.knockForce = 2.6f;
     StartSugarVisit();
+    NoteVisitBegan();
   }
   if (d.grabbedDoor >= 0 && !(Key('E') || in.leftHeld)) d.grabbedDoor = -1;
 }

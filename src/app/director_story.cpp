@@ -174,11 +174,13 @@ void FrontDoorPhase(float dt, bool playing) {
         in.ePressed = in.usePressed = 0;
         DoorSceneStart();
         EnterCaseReturn();
+        NoteVisitBegan();
       } else if (!d.doorTriggerLatch && inside && !d.visitCameTonight && near && facing) {
         d.doorTriggerLatch = 1;
         d.visitCameTonight = 1;
         DoorSceneStart();
         StartNight(d.night);
+        NoteVisitBegan();
         HandDirectorValues();
       } else if (inside && HasWant() && held >= 0 && ItemMatchesWant(mesh) && CanHandOverWantedItem(mesh) && near) {
         // Only an item the visit will take is put in the slot; anything else would sit there for good.
@@ -190,6 +192,7 @@ void FrontDoorPhase(float dt, bool playing) {
         HandDirectorValues();
         d.slotPropTimer = -1;
         ParkProp(d.slotPropIndex);
+        NoteParkedForVisit(d.slotPropIndex);
       } else if (!d.peepholeOn && d.sleepTimer < 0 && inside && HasWant() && held >= 0 && near && facing) {
         const OfferStart o = BeginOffer(held, mesh);
         d.offeredProp = o.offeredProp;
@@ -336,6 +339,7 @@ void ConversationEventsPhase(float dt, bool playing) {
           d.slotPropIndex = d.offeredProp;
           d.slotPropTimer = 0;
           ParkProp(d.offeredProp);
+          NoteParkedForVisit(d.offeredProp);
           d.offerKeepsake = 0;
           d.offeredProp = -1;
           PlaySoundAt("out_slot_squeak_2", cLetterSlot, O, 1.0f, 2.0f);

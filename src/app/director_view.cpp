@@ -225,6 +225,7 @@ bool ViewAndRenderPhase(float ft, float dt, bool playing, bool cinematic, FrameR
   DoorSceneView(dt);
   PeepholeView(dt);
   SlotFlap(dt);
+  BreachPhase(dt, playing, cinematic);
   Crossing(dt, playing, cinematic);
   if (d.creatureShown || !IsCreatureActive()) {
     if (const Model* m = UpdateCreatureInstance(std::min(dt, 0.05f), PlayerPoint(), d.creatureInstance, d.creatureShown))

@@ -77,6 +77,8 @@ int64_t FrameCounterFrequency() { return gStartup.counterFrequency; }
 int64_t& FrameStartCounter() { return gStartup.frameStartCounter; }
 
 void InstallGameHooks() {
+  // The visitor's reply rules beyond the scripts' own branches.
+  InstallReplyFamilies();
   // The story asks the house which objects are clues and records the ones found.
   StoryHooks hooks;
   hooks.clueKind = ClueKind;

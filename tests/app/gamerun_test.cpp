@@ -123,6 +123,43 @@ TEST_F(GamerunTest, NightOneOnFootThroughTheBedroomDoorTheSugarVisitAndBackToBed
   EXPECT_NE(r.save.find("\nout.sugar=refused\n"), std::string::npos);
 }
 
+TEST_F(GamerunTest, ABreakInHeldOnTheChain) {
+  const Result r = Run("breach_chain.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT1 breach",
+      "LOG BREACH chain",
+      "LOG CHAIN braced",
+      "SOUND PlayDoorStrike 2 1.100 0",  // the three strikes against the brace
+      "SOUND PlayDoorStrike 2 1.100 0",
+      "SOUND PlayDoorStrike 2 1.100 0",
+      "SOUND PlayDoorStrike 2 1.000 0",  // let go as the last one lands
+      "LOG CHAIN held",
+  });
+  EXPECT_EQ(r.trace.find("BREACH inside"), std::string::npos) << "he never came in";
+  EXPECT_NE(r.save.find("\nheld.chain=1\n"), std::string::npos) << r.save;
+  EXPECT_NE(r.save.find("\nlast.out=repelled\n"), std::string::npos);
+}
+
+TEST_F(GamerunTest, CaughtInTheEntranceTheVisitIsReplayed) {
+  const Result r = Run("breach_caught.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT1 breach",
+      "SOUND PlayDoorStrike 2 1.240 0",  // the door forced in three blows
+      "SOUND PlayDoorStrike 2 1.240 0",
+      "SOUND PlayDoorStrike 2 1.240 0",
+      "CREATURE PlaceCreature 22.8800 0.0000 11.2375",
+      "LOG BREACH inside",
+      "CREATURE StartCreatureLunge",
+      "LOG BREACH caught",
+      "SOUND PlayDoorStrike 2 1.480 0",
+      "CREATURE PlaceCreature 23.8000 0.0000 11.2375",  // back outside the door
+      "LOG BREACH retry",
+      "UNTIL reply",
+  });
+}
+
 TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {
   const std::string tool = std::string(QM_RUNTIME_DIR) + "/gamerun";
   const fs::path save = fs::temp_directory_path() / ("qm_gamerun_bad_" + std::to_string(::getpid()) + ".ini");

@@ -11,19 +11,41 @@ if(NOT QM_DEPS)
 endif()
 set(QM_DEPS "${QM_DEPS}" CACHE PATH "Folder scripts/deps.sh filled")
 
-find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+# The Windows build (cross-compiled with MinGW-w64) takes its SDL3, googletest and Dawn from the
+# Windows set of scripts/deps.sh; everything else comes from the same sources as the Linux build.
+if(WIN32)
+  set(QM_DEPS_WIN "${QM_DEPS}/win")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${QM_DEPS_WIN}/sdl3" "${QM_DEPS_WIN}/gtest")
+endif()
 
-# SDL3, built from Debian's source package.
-find_package(SDL3 3.2 REQUIRED CONFIG COMPONENTS SDL3-shared PATHS "${QM_DEPS}/sdl3" NO_DEFAULT_PATH)
-# The program folder carries its own copy, found through RUNPATH $ORIGIN like Dawn's.
+find_package(Threads REQUIRED)
+if(WIN32)
+  find_package(GTest REQUIRED CONFIG PATHS "${QM_DEPS_WIN}/gtest" NO_DEFAULT_PATH)
+else()
+  find_package(GTest REQUIRED)
+endif()
+if(QM_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
 file(MAKE_DIRECTORY "${QM_RUNTIME_DIR}")
-file(GLOB _qm_sdl3_libs "${QM_DEPS}/sdl3/lib/libSDL3.so.0*")
-foreach(_lib IN LISTS _qm_sdl3_libs)
-  get_filename_component(_name "${_lib}" NAME)
-  configure_file("${_lib}" "${QM_RUNTIME_DIR}/${_name}" COPYONLY)
-endforeach()
+if(WIN32)
+  find_package(SDL3 3.2 REQUIRED CONFIG COMPONENTS SDL3-shared PATHS "${QM_DEPS_WIN}/sdl3" NO_DEFAULT_PATH)
+  # Windows has no RUNPATH: the DLL sits beside every program.
+  configure_file("${QM_DEPS_WIN}/sdl3/bin/SDL3.dll" "${QM_RUNTIME_DIR}/SDL3.dll" COPYONLY)
+  # One self-contained program: no MinGW runtime DLLs to carry.
+  add_link_options(-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread
+    -Wl,--no-whole-archive,-Bdynamic)
+else()
+  # SDL3, built from Debian's source package.
+  find_package(SDL3 3.2 REQUIRED CONFIG COMPONENTS SDL3-shared PATHS "${QM_DEPS}/sdl3" NO_DEFAULT_PATH)
+  # The program folder carries its own copy, found through RUNPATH $ORIGIN like Dawn's.
+  file(GLOB _qm_sdl3_libs "${QM_DEPS}/sdl3/lib/libSDL3.so.0*")
+  foreach(_lib IN LISTS _qm_sdl3_libs)
+    get_filename_component(_name "${_lib}" NAME)
+    configure_file("${_lib}" "${QM_RUNTIME_DIR}/${_name}" COPYONLY)
+  endforeach()
+endif()
 
 # Jolt Physics: the sources carry no build files of their own, so the library is defined here.
 set(QM_JOLT_ROOT "${QM_DEPS}/jolt_physics")
@@ -50,7 +72,25 @@ if(NOT EXISTS "${QM_MINIAUDIO_INCLUDE}/miniaudio.h")
 endif()
 add_library(miniaudio_headers INTERFACE)
 target_include_directories(miniaudio_headers SYSTEM INTERFACE "${QM_MINIAUDIO_INCLUDE}")
-target_link_libraries(miniaudio_headers INTERFACE Threads::Threads m ${CMAKE_DL_LIBS})
+if(WIN32)
+  target_link_libraries(miniaudio_headers INTERFACE Threads::Threads ole32)
+else()
+  target_link_libraries(miniaudio_headers INTERFACE Threads::Threads m ${CMAKE_DL_LIBS})
+endif()
+
+if(WIN32)
+  # Dawn's Windows DLL: MinGW's linker takes the DLL itself, no import library needed.
+  set(QM_DAWN_DLL_SRC "${QM_DEPS_WIN}/dawn/webgpu_wrapper.dll")
+  if(NOT EXISTS "${QM_DAWN_DLL_SRC}")
+    message(FATAL_ERROR "webgpu_wrapper.dll not found in ${QM_DEPS_WIN}/dawn: run scripts/deps.sh --windows")
+  endif()
+  configure_file("${QM_DAWN_DLL_SRC}" "${QM_RUNTIME_DIR}/webgpu_wrapper.dll" COPYONLY)
+  add_library(dawn_webgpu SHARED IMPORTED GLOBAL)
+  set_target_properties(dawn_webgpu PROPERTIES
+    IMPORTED_LOCATION "${QM_RUNTIME_DIR}/webgpu_wrapper.dll"
+    IMPORTED_IMPLIB "${QM_RUNTIME_DIR}/webgpu_wrapper.dll")
+  return()
+endif()
 
 # Dawn: a shared library without SONAME and without a header (ours is src/render/webgpu.h).
 set(QM_DAWN_SO_SRC "${QM_DEPS}/dawn/libwebgpu_wrapper.so")

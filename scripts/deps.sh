@@ -12,7 +12,18 @@
 #
 # Other suites are read through a private apt state; the machine's apt sources are never changed.
 # Writes $QM_DEPS/env.sh, which the build and test scripts source.
+#
+# With --windows it also brings the Windows x64 set, in $QM_DEPS/win: the MinGW-w64 cross compiler
+# and Wine from Debian's own suite, SDL3 and googletest cross-built, and Dawn's Windows DLL, pinned.
 set -euo pipefail
+
+WANT_WINDOWS=""
+for arg in "$@"; do
+  case "$arg" in
+    --windows) WANT_WINDOWS=1 ;;
+    *) echo "usage: deps.sh [--windows]" >&2; exit 2 ;;
+  esac
+done
 
 QM_DEPS="${QM_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere-deps}"
 export DEBIAN_FRONTEND=noninteractive
@@ -23,6 +34,9 @@ die() { echo "deps: FAILED: $*" >&2; exit 1; }
 DAWN_NPM_PKG="bun-webgpu-linux-x64@0.1.7"
 DAWN_NPM_INTEGRITY="sha512-UEP7UZdEhx9otvkZczjsszL8ZVlrODANQvgl+C88/bNVmxDoFi7w1fWzGi1sZyakiETjmtFDq2/xCLhbSZxjqw=="
 DAWN_SO_SHA256="3190c3777f2c07fcf6a0640833cbf5d0cde859dc53aed6d9083946d093198788"
+DAWN_WIN_NPM_PKG="bun-webgpu-win32-x64@0.1.5"
+DAWN_WIN_NPM_INTEGRITY="sha512-zvnUl4EAsQbKsmZVu+lEJcH8axQ7MiCfqg2OmnHd6uw1THABmHaX0GbpKiHshdgadNN2Nf+4zDyTJB5YMcAdrA=="
+DAWN_WIN_DLL_SHA256="03c6162c2a6c4f432e602738c4e03903d518370b232a8c5cf07dd36ba6dc6441"
 SDL3_VERSION_PREFIX="3.2"
 
 # ---------------------------------------------------------------- 1. the machine's own packages
@@ -167,6 +181,70 @@ if [ ! -f "$LVP_JSON" ]; then
   api=$(sed -n 's/.*"api_version": *"\([^"]*\)".*/\1/p' "$QM_DEPS/mesa/root/usr/share/vulkan/icd.d/lvp_icd.json")
   printf '{ "file_format_version": "1.0.0", "ICD": { "library_path": "%s", "api_version": "%s" } }\n' "$so" "$api" > "$LVP_JSON"
   rm -rf "$tmp"
+fi
+
+# ---------------------------------------------------------------- 7. the Windows x64 set (--windows)
+if [ -n "$WANT_WINDOWS" ]; then
+  WIN="$QM_DEPS/win"
+  WIN_PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+  missing=()
+  for p in "${WIN_PKGS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    say "installing ${missing[*]}"
+    apt-get update -qq || die "apt-get update"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || die "apt packages: ${missing[*]}"
+  fi
+  TOOLCHAIN="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingw-w64-x86_64.cmake"
+  [ -f "$TOOLCHAIN" ] || die "cross toolchain file $TOOLCHAIN"
+
+  # SDL3 from the same source as the Linux build. The source package leaves out the precompiled
+  # shader blobs of SDL's own Direct3D renderers; the game draws through Dawn, so they are off.
+  if ! ls "$WIN/sdl3"/lib/cmake/SDL3/SDL3Config.cmake >/dev/null 2>&1; then
+    private_apt
+    src="$QM_DEPS/src/sdl3-win"; rm -rf "$src"; mkdir -p "$src"
+    ver=$(apt-cache "${APTO[@]}" showsrc libsdl3 | awk -v p="$SDL3_VERSION_PREFIX" '/^Version:/ && index($2,p)==1 {print $2}' | sort -Vr | head -1)
+    [ -n "$ver" ] || die "libsdl3 $SDL3_VERSION_PREFIX source (trixie) not in the index"
+    say "fetching libsdl3 $ver source (Windows build)"
+    (cd "$src" && apt-get "${APTO[@]}" source -qq "libsdl3=$ver" >/dev/null) || die "libsdl3 source package $ver"
+    tree=$(ls -d "$src"/libsdl3-*/ | head -1)
+    say "cross-building SDL3 for Windows (about a minute)"
+    cmake -S "$tree" -B "$src/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$WIN/sdl3" -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_SHARED=ON -DSDL_STATIC=OFF \
+      -DSDL_RENDER_D3D=OFF -DSDL_RENDER_D3D11=OFF -DSDL_RENDER_D3D12=OFF -DSDL_RENDER_GPU=OFF \
+      >"$src/configure.log" 2>&1 || die "SDL3 Windows configure (see $src/configure.log)"
+    cmake --build "$src/build" >"$src/build.log" 2>&1 || die "SDL3 Windows build (see $src/build.log)"
+    cmake --install "$src/build" >/dev/null || die "SDL3 Windows install"
+    rm -rf "$src"
+  fi
+
+  # googletest from the machine's own source copy.
+  if ! ls "$WIN/gtest"/lib/cmake/GTest/GTestConfig.cmake >/dev/null 2>&1; then
+    src="$QM_DEPS/src/gtest-win"; rm -rf "$src"
+    say "cross-building googletest for Windows"
+    cmake -S /usr/src/googletest -B "$src" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$WIN/gtest" -Dgtest_disable_pthreads=OFF >"$QM_DEPS/src/gtest-win.log" 2>&1 \
+      && cmake --build "$src" >>"$QM_DEPS/src/gtest-win.log" 2>&1 \
+      && cmake --install "$src" >/dev/null || die "googletest Windows build (see $QM_DEPS/src/gtest-win.log)"
+    rm -rf "$src" "$QM_DEPS/src/gtest-win.log"
+  fi
+
+  # Dawn's Windows DLL: the same wgpu* exports as the Linux library of this family.
+  DAWN_DLL="$WIN/dawn/webgpu_wrapper.dll"
+  if [ ! -f "$DAWN_DLL" ] || ! echo "$DAWN_WIN_DLL_SHA256  $DAWN_DLL" | sha256sum -c --quiet >/dev/null 2>&1; then
+    tmp=$(mktemp -d)
+    say "fetching $DAWN_WIN_NPM_PKG"
+    (cd "$tmp" && npm pack --silent "$DAWN_WIN_NPM_PKG" >/dev/null 2>&1) || die "npm package $DAWN_WIN_NPM_PKG"
+    tgz=$(ls "$tmp"/*.tgz)
+    got="sha512-$(openssl dgst -sha512 -binary "$tgz" | base64 -w0)"
+    [ "$got" = "$DAWN_WIN_NPM_INTEGRITY" ] || die "$DAWN_WIN_NPM_PKG integrity mismatch ($got)"
+    tar -xzf "$tgz" -C "$tmp" package/webgpu_wrapper.dll
+    mkdir -p "$WIN/dawn"
+    install -m 0755 "$tmp/package/webgpu_wrapper.dll" "$DAWN_DLL"
+    rm -rf "$tmp"
+    echo "$DAWN_WIN_DLL_SHA256  $DAWN_DLL" | sha256sum -c --quiet || die "webgpu_wrapper.dll sha256 mismatch"
+  fi
 fi
 
 cat > "$QM_DEPS/env.sh" <<ENV

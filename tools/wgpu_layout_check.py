@@ -13,6 +13,7 @@ import sys
 
 NOT_IN_DWARF = {
     "WGPUSurfaceSourceXlibWindow",
+    "WGPUSurfaceSourceWindowsHWND",
     "WGPUShaderSourceWGSL",
     "WGPUCompilationMessage",
     "WGPUCompilationInfo",

@@ -162,8 +162,14 @@ bool GetNativeWindowHandles(void** display, uint64_t* window) {
   *window = 0;
   if (!gWin.window) return false;
   SDL_PropertiesID props = SDL_GetWindowProperties(gWin.window);
+#ifdef _WIN32
+  // The surface source of a Windows window: the module instance and the window handle.
+  *display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_WIN32_INSTANCE_POINTER, nullptr);
+  *window = reinterpret_cast<uintptr_t>(SDL_GetPointerProperty(props, SDL_PROP_WINDOW_WIN32_HWND_POINTER, nullptr));
+#else
   *display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
   *window = static_cast<uint64_t>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+#endif
   return *display != nullptr && *window != 0;
 }
 

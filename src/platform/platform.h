@@ -1,17 +1,23 @@
 // Platform layer: the few operating-system services the game needs (module path, folders, files,
-// environment, clock, message box, quit message). The game targets Windows; this build carries the
-// POSIX implementation (platform_posix.cpp) and the parts that go through SDL (platform_sdl.cpp).
+// environment, clock, message box, quit message). The game targets Windows (platform_win32.cpp);
+// Linux builds carry the POSIX implementation (platform_posix.cpp); both share the parts that go
+// through SDL (platform_sdl.cpp).
 // Every function is for the main thread unless it says otherwise.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace plat {
 
-/// The folder separator of this platform's paths.
+/// The folder separator of this platform's paths (Windows also accepts '/' in every path it is given).
+#ifdef _WIN32
+inline constexpr char cPathSep = '\\';
+#else
 inline constexpr char cPathSep = '/';
+#endif
 
 /// Joins a folder and a name with one separator. `JoinPath("a", "b.txt")` → "a/b.txt".
 std::string JoinPath(std::string_view folder, std::string_view name);
@@ -25,8 +31,8 @@ bool SetCurrentDir(const std::string& folder);
 /// The current directory; empty on failure.
 std::string CurrentDir();
 
-/// The per-user data folder: $LOCALAPPDATA if set, else $XDG_DATA_HOME, else ~/.local/share.
-/// Empty when none can be found.
+/// The per-user data folder: $LOCALAPPDATA if set, else (Windows) the known local application-data
+/// folder, (elsewhere) $XDG_DATA_HOME, else ~/.local/share. Empty when none can be found.
 std::string LocalAppDataDir();
 /// Creates one folder; true when it exists afterwards (already existing counts as success).
 bool CreateDir(const std::string& folder);
@@ -80,8 +86,11 @@ void PostQuitMessage();
 /// Removes the quit message if one is waiting; true when it was there.
 bool TakeQuitMessage();
 
-/// The GPU back end the adapter request names on this platform (Vulkan here, Direct3D 12 on Windows).
-enum class GpuBackend { Vulkan, D3D12 };
+/// The GPU back end the adapter request names on this platform (Direct3D 12 on Windows, Vulkan
+/// elsewhere).
+enum class GpuBackend { Vulkan, D3D12, D3D11 };
 GpuBackend PreferredGpuBackend();
+/// Every back end worth an adapter request, in order; the first is `PreferredGpuBackend()`.
+std::span<const GpuBackend> GpuBackendOrder();
 
 }  // namespace plat

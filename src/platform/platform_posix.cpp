@@ -189,4 +189,9 @@ void SleepMicros(int us) {
 
 GpuBackend PreferredGpuBackend() { return GpuBackend::Vulkan; }
 
+std::span<const GpuBackend> GpuBackendOrder() {
+  static const GpuBackend order[] = {GpuBackend::Vulkan};
+  return order;
+}
+
 }  // namespace plat

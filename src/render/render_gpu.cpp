@@ -1,8 +1,10 @@
 // GPU device bring-up: the WebGPU instance, the window surface, the adapter of the platform's
 // back end, the device with its queue and callbacks, the surface format and configuration, and
 // the small helpers for strings, shader sources, modules and buffers.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/log.h"
@@ -12,6 +14,8 @@
 namespace {
 
 GpuContext gGpu;
+// The back end of the adapter request in flight (the platform may offer more than one in turn).
+WGPUBackendType gWantedBackend = WGPUBackendType_Vulkan;
 
 // How long InitGpu waits for the device: at most this many event pumps, this far apart.
 constexpr int cWaitRounds = 20000;
@@ -32,10 +36,12 @@ void Report(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-WGPUBackendType RequestedBackend() {
-  switch (plat::PreferredGpuBackend()) {
+WGPUBackendType ToWgpuBackend(plat::GpuBackend backend) {
+  switch (backend) {
     case plat::GpuBackend::D3D12:
       return WGPUBackendType_D3D12;
+    case plat::GpuBackend::D3D11:
+      return WGPUBackendType_D3D11;
     case plat::GpuBackend::Vulkan:
       break;
   }
@@ -111,7 +117,7 @@ bool AdapterIsUsable(WGPUAdapter adapter) {
   std::string name = ToString(info.device);
   std::snprintf(gGpu.adapterName, sizeof gGpu.adapterName, "%s", name.c_str());
   wgpuAdapterInfoFreeMembers(info);
-  WGPUBackendType wanted = RequestedBackend();
+  WGPUBackendType wanted = gWantedBackend;
   if (gGpu.backend != wanted) {
     Report(std::string("requestAdapter failed: the adapter uses the ") + BackendName(gGpu.backend) +
            " back end, not " + BackendName(wanted));
@@ -179,31 +185,49 @@ void InitGpu(void* nativeDisplay, uint64_t nativeWindow, void (*onReady)()) {
   }
 
   if (nativeDisplay) {
+#ifdef _WIN32
+    WGPUSurfaceSourceWindowsHWND source{};
+    source.chain.sType = WGPUSType_SurfaceSourceWindowsHWND;
+    source.hinstance = nativeDisplay;
+    source.hwnd = reinterpret_cast<void*>(static_cast<uintptr_t>(nativeWindow));
+#else
     WGPUSurfaceSourceXlibWindow source{};
     source.chain.sType = WGPUSType_SurfaceSourceXlibWindow;
     source.display = nativeDisplay;
     source.window = nativeWindow;
+#endif
     WGPUSurfaceDescriptor desc{};
     desc.nextInChain = &source.chain;
     gGpu.surface = wgpuInstanceCreateSurface(gGpu.instance, &desc);
   }
 
-  WGPURequestAdapterOptions options{};
-  options.powerPreference = WGPUPowerPreference_HighPerformance;
-  options.backendType = RequestedBackend();
-  options.compatibleSurface = gGpu.surface;
-  options.forceFallbackAdapter = 0;
-  WGPURequestAdapterCallbackInfo ready{};
-  ready.mode = WGPUCallbackMode_AllowSpontaneous;
-  ready.callback = OnAdapterReady;
-  wgpuInstanceRequestAdapter(gGpu.instance, &options, ready);
+  // Each back end the platform offers is asked in turn until one gives an adapter; a device that
+  // fails on an adapter that was found ends the bring-up (another back end would not mend it).
+  std::span<const plat::GpuBackend> order = plat::GpuBackendOrder();
+  for (size_t attempt = 0; attempt < order.size(); ++attempt) {
+    gWantedBackend = ToWgpuBackend(order[attempt]);
+    gGpu.requestFailed = 0;
+    WGPURequestAdapterOptions options{};
+    options.powerPreference = WGPUPowerPreference_HighPerformance;
+    options.backendType = gWantedBackend;
+    options.compatibleSurface = gGpu.surface;
+    options.forceFallbackAdapter = 0;
+    WGPURequestAdapterCallbackInfo ready{};
+    ready.mode = WGPUCallbackMode_AllowSpontaneous;
+    ready.callback = OnAdapterReady;
+    wgpuInstanceRequestAdapter(gGpu.instance, &options, ready);
 
-  // The callbacks may already have run inside the requests. A request that failed will never
-  // produce a device, so the wait ends at once instead of sleeping out its ten seconds.
-  for (int round = 0; round < cWaitRounds && !gGpu.device && !gGpu.requestFailed; ++round) {
-    wgpuInstanceProcessEvents(gGpu.instance);
-    if (gGpu.device || gGpu.requestFailed) break;
-    plat::SleepMicros(cWaitMicros);
+    // The callbacks may already have run inside the requests. A request that failed will never
+    // produce a device, so the wait ends at once instead of sleeping out its ten seconds.
+    for (int round = 0; round < cWaitRounds && !gGpu.device && !gGpu.requestFailed; ++round) {
+      wgpuInstanceProcessEvents(gGpu.instance);
+      if (gGpu.device || gGpu.requestFailed) break;
+      plat::SleepMicros(cWaitMicros);
+    }
+    if (gGpu.device || gGpu.adapter || !gGpu.requestFailed) break;
+    if (attempt + 1 < order.size())
+      LogLinef("GPU: no %s adapter, trying %s", BackendName(gWantedBackend),
+               BackendName(ToWgpuBackend(order[attempt + 1])));
   }
 }
 

@@ -671,6 +671,12 @@ typedef struct WGPUSurfaceSourceXlibWindow {
   uint64_t window;  // Window (an XID)
 } WGPUSurfaceSourceXlibWindow;
 
+typedef struct WGPUSurfaceSourceWindowsHWND {
+  WGPUChainedStruct chain;
+  void* hinstance;  // HINSTANCE of the module that made the window
+  void* hwnd;       // HWND
+} WGPUSurfaceSourceWindowsHWND;
+
 typedef struct WGPUSurfaceCapabilities {
   WGPUChainedStruct* nextInChain;
   WGPUTextureUsage usages;

@@ -2,7 +2,7 @@
 #   cmake -DTOOL=<talkmatch> -DFOLDER=<talk folder> -DCORPUS=<corpus> -DGOLDEN=<golden>
 #         [-DACTUAL=<where to write the output on a mismatch>] [-DUPDATE=ON] -P run_golden.cmake
 # With UPDATE=ON the golden file is rewritten from the tool's output instead.
-execute_process(COMMAND "${TOOL}" "${FOLDER}" --script
+execute_process(COMMAND ${EMULATOR} "${TOOL}" "${FOLDER}" --script
   INPUT_FILE "${CORPUS}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "talkmatch failed (${rc}): ${err}")

@@ -1,7 +1,7 @@
 # Runs house_dump with SCENEDUMP naming ACTUAL and compares the dump with GOLDEN.
 # -DTOOL=<house_dump> -DACTUAL=<file> -DGOLDEN=<file>
 file(REMOVE "${ACTUAL}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "SCENEDUMP=${ACTUAL}" "${TOOL}" RESULT_VARIABLE rc)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "SCENEDUMP=${ACTUAL}" ${EMULATOR} "${TOOL}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "house_dump failed (${rc})")
 endif()

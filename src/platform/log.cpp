@@ -18,7 +18,7 @@ void SetLogEcho(void (*echo)(const char* line)) { gEcho = echo; }
 
 void LogLine(const char* text) {
   if (gEcho) gEcho(text ? text : "");
-  std::FILE* f = std::fopen(cLogFileName, "a");
+  std::FILE* f = std::fopen(cLogFileName, "ab");  // binary: "\n" ends a line on every platform
   if (!f) return;  // a read-only folder loses the line, by design
   std::fprintf(f, "%s\n", text ? text : "");
   std::fclose(f);

@@ -12,12 +12,9 @@
 
 namespace plat {
 
-/// The folder separator of this platform's paths (Windows also accepts '/' in every path it is given).
-#ifdef _WIN32
-inline constexpr char cPathSep = '\\';
-#else
+/// The folder separator the game writes into paths. Windows takes '/' in every path it is given,
+/// so one separator serves both builds; `FolderOf` there also splits at '\\'.
 inline constexpr char cPathSep = '/';
-#endif
 
 /// Joins a folder and a name with one separator. `JoinPath("a", "b.txt")` → "a/b.txt".
 std::string JoinPath(std::string_view folder, std::string_view name);

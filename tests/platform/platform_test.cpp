@@ -51,12 +51,25 @@ TEST(Platform, LocalAppDataFallsBackInOrder) {
     const char* home;
     const char* want;
   };
+#ifdef _WIN32
+  // Windows answers an unset variable with the shell's known folder, never the XDG fallbacks.
+  const std::string known = [] {
+    unsetenv("LOCALAPPDATA");
+    return plat::LocalAppDataDir();
+  }();
+  EXPECT_FALSE(known.empty());
+  const Case cases[] = {
+      {"/l", "/x", "/h", "/l"},
+      {nullptr, "/x", "/h", known.c_str()},
+  };
+#else
   const Case cases[] = {
       {"/l", "/x", "/h", "/l"},
       {nullptr, "/x", "/h", "/x"},
       {"", "/x", "/h", "/x"},
       {nullptr, nullptr, "/h", "/h/.local/share"},
   };
+#endif
   for (const Case& c : cases) {
     c.local ? setenv("LOCALAPPDATA", c.local, 1) : unsetenv("LOCALAPPDATA");
     c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");

@@ -573,13 +573,20 @@ TEST(GpuWindow, PresentsAndReconfiguresOnResize) {
   EXPECT_EXIT(
       {
         plat::SetCurrentDir(folder);
+#ifndef _WIN32
         SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+#endif
         if (!SDL_Init(SDL_INIT_VIDEO)) std::exit(10);
         static SDL_Window* window = SDL_CreateWindow("gpu test", 640, 480, SDL_WINDOW_RESIZABLE);
         if (!window) std::exit(11);
         SDL_PropertiesID props = SDL_GetWindowProperties(window);
+#ifdef _WIN32
+        void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_WIN32_INSTANCE_POINTER, nullptr);
+        uint64_t xid = reinterpret_cast<uintptr_t>(SDL_GetPointerProperty(props, SDL_PROP_WINDOW_WIN32_HWND_POINTER, nullptr));
+#else
         void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
         uint64_t xid = static_cast<uint64_t>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+#endif
         if (!display || !xid) std::exit(12);
         InitGpu(display, xid, CreateRendererObjects);
         if (!GetGpuContext().device || !GetGpuContext().surface) std::exit(13);
@@ -615,6 +622,9 @@ TEST(GpuWindow, PresentsAndReconfiguresOnResize) {
 // With no usable Vulkan driver the adapter request fails; the bring-up says so and returns at
 // once instead of pumping out its full wait.
 TEST(GpuBringUp, AFailedAdapterRequestEndsTheWaitAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the driver list is read from the host's environment under Wine, out of the test's reach";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::string folder = MakeRunFolder();
   plat::SetEnv("QM_GPU_TEST_FOLDER", folder.c_str());
@@ -632,7 +642,10 @@ TEST(GpuBringUp, AFailedAdapterRequestEndsTheWaitAtOnce) {
       ::testing::ExitedWithCode(3), "");
   unsetenv("QM_GPU_TEST_FOLDER");
   plat::SetCurrentDir(folder);
-  EXPECT_EQ(CountLines(ReadLog(), "requestAdapter failed: "), 1) << ReadLog();
+  // One failed request per back end the platform tries (Linux has one; Windows falls back twice).
+  const int failed = CountLines(ReadLog(), "requestAdapter failed: ");
+  EXPECT_GE(failed, 1) << ReadLog();
+  EXPECT_LE(failed, static_cast<int>(plat::GpuBackendOrder().size())) << ReadLog();
 }
 
 }  // namespace

@@ -379,6 +379,12 @@ struct Playthrough {
   std::string save;
 };
 
+#ifdef _WIN32
+const std::string cNullDevice = "NUL";
+#else
+const std::string cNullDevice = "/dev/null";
+#endif
+
 class PlaythroughTest : public StoryTest {
  protected:
   Playthrough Play(const std::string& args, const std::string& typed) {
@@ -606,9 +612,13 @@ TEST_F(PlaythroughTest, AFaultyTalkFolderIsLoggedAtLoad) {
   Write(talk / "lexicon.txt", "@yes\nyes\n");
   Write(talk / "index.txt", "s.txt\ngone.txt\n");
   Write(talk / "s.txt", "conv c\nstart n\nnode n\nsay Hello.\ngoto nowhere\n");
-  const std::string cmd = "cd " + dir.string() + " && " + QM_RUNTIME_DIR +
-                          "/talkrun --nights 1 --talk faulty < /dev/null > /dev/null";
+  const std::string cmd = std::string(QM_RUNTIME_DIR) + "/talkrun --nights 1 --talk faulty < " +
+                          cNullDevice + " > " + cNullDevice;
+  // The log is written in the current folder: run the tool from the test's own.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::filesystem::current_path(here);
   std::string log;
   plat::ReadWholeFile((dir / "quillmere.log").string(), &log);
   EXPECT_THAT(log, HasSubstr("talk data: missing faulty/gone.txt\n"));

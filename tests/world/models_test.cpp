@@ -13,6 +13,7 @@
 
 #include "platform/log.h"
 #include "world/world.h"
+#include "world_test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -481,7 +482,7 @@ class GeneratedModelsTest : public ModelsTest {
   void SetUp() override {
     ModelsTest::SetUp();
     fs::remove(dir_ / "assets");
-    fs::create_directory_symlink(fs::path(QM_RUNTIME_DIR) / "assets", dir_ / "assets");
+    LinkOrCopyFolder(fs::path(QM_RUNTIME_DIR) / "assets", dir_ / "assets");
   }
 };
 

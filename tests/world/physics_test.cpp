@@ -15,6 +15,7 @@
 
 #include "world/physics_internal.h"
 #include "world/world.h"
+#include "world_test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -311,7 +312,7 @@ class HousePhysicsTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("qm_house_physics_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::create_directory_symlink(fs::path(QM_RUNTIME_DIR) / "assets", dir_ / "assets");
+    LinkOrCopyFolder(fs::path(QM_RUNTIME_DIR) / "assets", dir_ / "assets");
     fs::current_path(dir_);
     ASSERT_TRUE(InitPhysics());
     ParseHouseMap("");

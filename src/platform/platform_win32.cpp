@@ -13,6 +13,7 @@
 #undef ReplaceFile
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -38,6 +39,22 @@ std::string Narrow(const wchar_t* text, size_t len) {
 }
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+// Fills `why` from the calling thread's last error; always false, for `return Failed(why)`.
+bool Failed(FileFailure* why) {
+  DWORD err = GetLastError();
+  if (why) {
+    why->missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    why->reason = n ? Narrow(text, n) : "error " + std::to_string(err);
+    while (!why->reason.empty() && (why->reason.back() == '\n' || why->reason.back() == '\r' || why->reason.back() == '.'))
+      why->reason.pop_back();
+    if (text) LocalFree(text);
+  }
+  return false;
+}
 
 // Writes all of `data` to an open handle, in pieces a DWORD can count.
 bool WriteAll(HANDLE h, const char* data, size_t size) {
@@ -113,49 +130,57 @@ bool CreateDir(const std::string& folder) {
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out) {
+bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) {
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return Failed(why);
   std::string data;
   char buf[65536];
-  bool ok = true;
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-      ok = false;
-      break;
+      Failed(why);
+      CloseHandle(h);
+      return false;
     }
     if (got == 0) break;
     data.append(buf, got);
   }
   CloseHandle(h);
-  if (!ok) return false;
   *out = std::move(data);
   return true;
 }
 
-bool CopyFileOver(const std::string& from, const std::string& to) {
+bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why) {
   std::string data;
-  if (!ReadWholeFile(from, &data)) return false;
+  if (!ReadWholeFile(from, &data, why)) return false;
   // Copy through a temporary sibling so a failed copy never leaves `to` half written.
-  return WriteFileAtomic(to, data);
+  return WriteFileAtomic(to, data, why);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool ReplaceFile(const std::string& from, const std::string& to, FileFailure* why) {
   // Write-through: the call returns only once the move is on the disk.
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Failed(why);
+  return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
-  std::string tmp = path + ".tmp";
-  std::wstring wtmp = Wide(tmp);
-  HANDLE h = CreateFileW(wtmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+bool WriteFileDurable(const std::string& path, std::string_view data, FileFailure* why) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Failed(why);
   bool ok = WriteAll(h, data.data(), data.size()) && FlushFileBuffers(h);
-  ok = CloseHandle(h) && ok;
-  if (!ok || !ReplaceFile(tmp, path)) {
-    DeleteFileW(wtmp.c_str());
+  if (!ok) Failed(why);
+  if (!CloseHandle(h) && ok) {
+    Failed(why);
+    ok = false;
+  }
+  return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, FileFailure* why) {
+  std::string tmp = path + ".tmp";
+  if (!WriteFileDurable(tmp, data, why) || !ReplaceFile(tmp, path, why)) {
+    DeleteFileW(Wide(tmp).c_str());
     return false;
   }
   return true;

@@ -264,6 +264,9 @@ TEST_F(SaveFile, BackupHoldsThePreviousGoodSave) {
 // says so, one log line gives the path and the reason, and the status shows it until a save
 // goes through again.
 TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the reasons in the table are the POSIX system's own words";
+#endif
   SetFact("night", "2");
   ASSERT_TRUE(WriteSaveFile());
   const std::string older = ReadText(save_);
@@ -282,8 +285,11 @@ TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
   };
   const Case cases[] = {
       {"temporary name is a folder", save_, [&] { plat::CreateDir(save_ + ".tmp"); }, "Is a directory"},
+#ifndef _WIN32
+      // A full disk, through the device that is always full (the other rows name POSIX's words).
       {"disk full", save_, [&] { ASSERT_EQ(symlink("/dev/full", (save_ + ".tmp").c_str()), 0); },
        "No space left on device"},
+#endif
       {"missing folder", dir_ / "gone/save.ini", [] {}, "No such file or directory"},
       {"folder is a file", file + "/save.ini", [] {}, "Not a directory"},
       {"save path is a folder", dir_ / "folder.ini", [&] { plat::CreateDir(dir_ / "folder.ini"); },

@@ -107,6 +107,9 @@ TEST(SoundBank, CraftedFilesKeepTheEntriesBeforeTheFaultAndLogWhy) {
 
 // The limits need real sizes: a sparse file holds 256 MiB of data without using the disk.
 TEST(SoundBank, LengthLimitsOnASparseFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "NTFS files are not sparse unless asked: the test would write 320 MiB";
+#else
   TempFolder folder;
   auto writeAt = [](int fd, off_t at, const BankBytes& b) {
     ASSERT_EQ(pwrite(fd, b.bytes.data(), b.bytes.size(), at), static_cast<ssize_t>(b.bytes.size()));
@@ -147,6 +150,7 @@ TEST(SoundBank, LengthLimitsOnASparseFile) {
   mem.size = over.size();
   EXPECT_EQ(ReadSoundBank(mem, [](std::string_view, std::vector<uint8_t>&&) { return true; }),
             BankFault::BadLength);
+#endif
 }
 
 // The names the game requests, by who requests them; the generated bank holds exactly these.
@@ -170,7 +174,11 @@ TEST(SoundBank, TheGeneratedBankHoldsEveryRequestedNameAndLoadsWithoutALogLine) 
   AudioRig rig;
   std::filesystem::create_directories(rig.folder.path / "assets");
   std::filesystem::copy_file(game / "assets/room.bank", rig.folder.path / "assets/room.bank");
-  std::filesystem::create_symlink(game / "music", rig.folder.path / "music");
+  // A link where the system makes one, else a copy (Wine has no folder links).
+  std::error_code linkFailed;
+  std::filesystem::create_directory_symlink(game / "music", rig.folder.path / "music", linkFailed);
+  if (linkFailed)
+    std::filesystem::copy(game / "music", rig.folder.path / "music", std::filesystem::copy_options::recursive);
   ASSERT_TRUE(rig.Start());
   std::set<std::string> loaded = LoadedNames();
   EXPECT_EQ(loaded, wanted);
@@ -191,7 +199,7 @@ TEST(SoundBank, TheGeneratedBankHoldsEveryRequestedNameAndLoadsWithoutALogLine) 
   }
   for (const char* track : cMusicTracks) {
     ma_decoder dec;
-    ASSERT_EQ(ma_decoder_init_file((game / "music" / (std::string(track) + ".wav")).c_str(), nullptr, &dec),
+    ASSERT_EQ(ma_decoder_init_file((game / "music" / (std::string(track) + ".wav")).string().c_str(), nullptr, &dec),
               MA_SUCCESS) << track;
     ma_uint64 frames = 0;
     ma_decoder_get_length_in_pcm_frames(&dec, &frames);

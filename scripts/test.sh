@@ -65,6 +65,8 @@ run_ctest() {
   grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" >>"$SUMMARY" || true
 }
 echo "== tests"
+# Among them the window test once more with empty shader caches (e2e_game_window_cold_cache), as
+# on a machine that never ran the game, and the test that a failing e2e test leaves no process.
 CTEST_ARGS=(-LE fuzz); run_ctest "$ROOT/build" env
 echo "== unit tests under sanitizers"
 CTEST_ARGS=(-L unit); run_ctest "$ROOT/build-asan" env ASAN_OPTIONS=detect_leaks=1 \

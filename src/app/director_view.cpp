@@ -269,7 +269,7 @@ bool ViewAndRenderPhase(float ft, float dt, bool playing, bool cinematic, FrameR
   view.z = p.z;
   view.yaw = p.yaw;
   view.pitch = p.pitch;
-  view.focalLength = d.focalLength;
+  view.focalLength = d.focalLength * FocalLengthScale(GetSettings().fov);  // 86° changes nothing
   view.peepholeBlend = d.peepholeBlend;
   view.trueEndingTimer = d.trueEndingTimer;
   view.tapeTimer = d.tapeTimer;

@@ -163,6 +163,9 @@ bool IsQuitRequested();
 void SetSaveStatus(int32_t night, bool fromBackup, bool damaged, bool complete);
 /// Brightness of the 3D scene under the menus (the fade in 32 steps, dimmed on Title and Pause).
 float MenuSceneLevel();
+/// The factor on the view's focal length for a field of view in degrees: tan 43° / tan(fov / 2),
+/// so the default 86 changes nothing.
+float FocalLengthScale(int32_t fov);
 
 // ============================================================================================
 // [SECTION] Menu font and menu screens

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The menus in the running game, read through the HUDDUMP trace: the title (screenshot) with its
+# six items; Down, Enter opens Options (screenshot); five Downs and three Rights set the field of
+# view to 89 and Escape saves the default file with fov=89; a restarted game shows 89 and, with
+# --safe, 86; a click opens an item; Quit, Up, Enter ends the game with code 0.
+# usage: menus.sh <program folder> <screenshot folder>
+. "$(dirname "$0")/lib.sh"
+GAME=$(private_game_dir "$1"); SHOTS=$2
+APPDATA=$(private_dir)
+DUMP="$GAME/hud.txt"
+
+# dump_has REGEX: the trace holds a line matching REGEX.
+dump_has() { grep -qE -- "$1" "$DUMP" 2>/dev/null; }
+# wait_dump REGEX: waits until the trace holds a line matching REGEX.
+wait_dump() {
+  local re=$1 end=$((SECONDS + QM_WAIT))
+  while ((SECONDS < end)); do
+    dump_has "$re" && return 0
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$re'"
+    sleep 0.05
+  done
+  echo "--- $DUMP"; cat "$DUMP" 2>/dev/null
+  fail "the HUD never showed '$re'"
+}
+# press KEY REGEX: one key, then waits for its effect (keys pressed in one frame would count once).
+press() { xdotool key "$1"; wait_dump "$2"; }
+
+run_game() {
+  rm -f "$DUMP"
+  start_bg "$GAME/stdout.txt" env -C / SHOTWH=1280x720 LOCALAPPDATA="$APPDATA" HUDDUMP="$DUMP" "$GAME/quillmere" "$@"
+  PID=$QM_PID
+  QM_LOG="$GAME/quillmere.log"
+  WID=$(wait_window Quillmere "$QM_WAIT" "$PID") || fail "no window named Quillmere"
+  wait_dump '"QUILLMERE"'
+  wait_for_focus "$WID" || fail "the window never took the focus"
+  # The pointer rests in a corner of the canvas: left over an item it would pick that item.
+  xdotool mousemove --window "$WID" 4 4
+}
+
+# A click on the title's "Options" (canvas 100, 122; the 1280 × 720 window scales the canvas by 3
+# and centres it one pixel in), then the field of view as Options shows it.
+click_options_and_expect_fov() {
+  xdotool mousemove --window "$WID" 301 366 click 1
+  wait_dump '"OPTIONS"'
+  wait_dump "text [0-9]+,132 lower 8 [0-9a-f]+ \"$1\""
+}
+
+close_and_expect_zero() {
+  wmctrl -i -c "$WID" || fail "could not ask the window to close"
+  wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+}
+
+echo "== run 1"
+# 1. The title, Options by keys, the edit and its file, and quitting through the confirm screen.
+run_game
+wait_dump '"FIRST NIGHT"'
+items=$(grep -cE '^text 73,(104|119|134|149|164|179) lower 8 ' "$DUMP")
+[ "$items" = 6 ] || { cat "$DUMP"; fail "the title shows $items items, not 6"; }
+wait_for_good_frame "$WID" "$SHOTS/menus_title.png" "$QM_WAIT" "$PID"
+press Down '^box 67,116,119,14 '
+press Return '"OPTIONS"'
+wait_for_good_frame "$WID" "$SHOTS/menus_options.png" "$QM_WAIT" "$PID"
+for y in 86 98 110 122 134; do press Down "^box 73,$y,3,4 "; done
+for v in 87 88 89; do press Right "text [0-9]+,132 lower 8 [0-9a-f]+ \"$v\""; done
+press Escape '"QUILLMERE"'
+expected=$(printf '%s\n' version=1 '[video]' display=window scale=integer vsync=1 frame_cap=0 brightness=0 \
+  psx_preset=authentic dither=1 affine=1 vertex_snap=1 color15=1 '[audio]' master=100 effects=100 \
+  ambience=80 music=80 captions=0 mono=0 background_audio=0 '[controls]' mouse_sens=1.00 invert_y=0 \
+  pad_sens=1.00 pad_invert_y=0 pad_deadzone=15 '[access]' caption_size=1 caption_bg=1 menu_text=1 \
+  fov=89 reduced_flashing=0 scare_intensity=full crosshair=dot '[boot]' warning_seen=0 calibrated=0)
+[ "$(cat "$APPDATA/Quillmere/settings.ini" 2>/dev/null)" = "$expected" ] ||
+  { cat "$APPDATA/Quillmere/settings.ini"; fail "settings.ini is not the default file with fov=89"; }
+[ ! -e "$APPDATA/Quillmere/settings.ini.tmp" ] || fail "a temporary settings file was left behind"
+press Up '^box 67,101,119,14 '
+press Up '^box 67,176,119,14 '
+press Return 'upper 16 [0-9a-f]+ shadow "Quit"'
+press Up '^box 179,98,4,4 '
+xdotool key Return
+wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Quit"
+
+echo "== run 2"
+# 2. The saved field of view comes back, through a click.
+run_game
+click_options_and_expect_fov 89
+close_and_expect_zero
+
+echo "== run 3"
+# 3. --safe leaves the file alone.
+run_game --safe
+click_options_and_expect_fov 86
+close_and_expect_zero
+grep -q '^fov=89$' "$APPDATA/Quillmere/settings.ini" || fail "--safe changed settings.ini"
+echo "PASS"

@@ -108,7 +108,7 @@ TEST_F(CreatureGpu, DrawnInsideTheFrontDoor) {
   const Model* figure = FindModel("tall_man");
   ASSERT_NE(figure, nullptr);
   EXPECT_GE(rt::ProbeMeshId(figure), 0) << "the visitor is one more mesh of the probe scene";
-  const Vec3 camera{19.0f, 1.6f, 11.2375f};
+  const Vec3 camera{18.0f, 1.6f, 11.2375f};
   const float yaw = 1.5707964f;  // facing +x, down the hall to the front door
   DeactivateCreature();
   std::vector<uint8_t> bare;
@@ -117,7 +117,8 @@ TEST_F(CreatureGpu, DrawnInsideTheFrontDoor) {
 
   PlaceCreature({22.3f, 0, 11.2375f}, {0, 1, 0}, {-1, 0, 0}, IsWalkable, 23.2f, 20.3f);
   SetCreatureMotion(0, 0);
-  StartCreatureLean({21.3f, 1.5f, 11.2375f}, {-1, 0, 0});
+  // His body hangs behind his eyes along the lean direction, back toward the door.
+  StartCreatureLean({20.4f, 1.45f, 11.2375f}, {1, 0, 0});
   std::vector<uint8_t> shown;
   for (int i = 0; i < 6; ++i) shown = Frame(camera, yaw, true);
   WritePpm(std::string(QM_RUNTIME_DIR) + "/../creature-offscreen.ppm", shown);

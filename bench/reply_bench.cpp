@@ -132,6 +132,22 @@ const Scene cScenes[] = {
     {"first", "n1.start", 0, "memory", "@sub=habit", "every day"},
     {"first", "n1.start", 0, "", "", "do you miss her"},
     {"first", "n1.start", 0, "", "", "how did you meet"},
+    // ---- Topic: his claim, the leaving questions, the wedding band --------------------------------
+    {"first", "n1.start", 0, "", "claim.where=hospital", "how did she get there"},
+    {"first", "n1.start", 0, "", "claim.where=sister's claim.unseen=1", "only the tail lights"},
+    {"first", "n1.start", 0, "lock", "asked.departure=1", "and then"},
+    {"first", "n1.start", 0, "", "case.ring=1", "is that her ring in your pocket"},
+    {"first", "n1.start", 0, "band", "case.ring=1", "give me the ring"},
+    // ---- The case stage: the case chain, the traces, the clues, the truth ------------------------
+    {"first", "n1.start", 0, "", "found.ledger=1 found.tape=1 found.dinner=1", "moth 314"},
+    {"first", "n1.start", 0, "", "case.claim=1", "who collected the luggage"},
+    {"first", "n1.start", 0, "", "case.platform=1", "i'll watch the tape"},
+    {"first", "n1.start", 0, "", "found.ledger=1", "the boiler"},
+    {"first", "n1.start", 0, "", "", "what's that water stain"},
+    {"first", "n1.start", 0, "", "asked.coat=1", "what are you hiding"},
+    {"truth", "truth.wait", 0, "", "admitted=1", "don't call the police"},
+    {"truth", "truth.wait", 0, "", "admitted=1 pushed=1", "what will you tell them"},
+    {"truth", "truth.wait", 0, "", "admitted=1 pushed=2", "i'll stay"},
     // ---- Falling through to the script's branches -----------------------------------------------
     {"first", "n1.start", 0, "", "", "my name is Sam"},
     {"first", "n1.start", 0, "", "", "hello there"},

@@ -272,6 +272,9 @@ int main(int argc, char** argv) {
       const std::string outcome = LastVisitOutcome();
       if (IsEnding(outcome)) return Finish(0);
       if (outcome == "rewind" && IsCaseReturnPending()) {
+        // Stands in for the player watching the tape before going back to the door.
+        SetFactInt("case.tape", 1);
+        std::printf("TAPE watched\n");
         EnterCaseReturn();
       } else if (outcome == "breach") {
         // Stands in for the frame director's break-in: the player hides and is not found.

@@ -10,5 +10,7 @@ void InstallReplyFamilies() {
   stages.scene = ChooseSceneReply;
   // The visitor's answers by topic: the slot, the china, the tea, the prints and the rest.
   stages.topic = ChooseTopicReply;
+  // The evidence, the traces and the clues, and the truth once he has admitted.
+  stages.caseReply = ChooseCaseReply;
   SetReplyStages(stages);
 }

@@ -1179,3 +1179,286 @@ constexpr std::string_view kForgivePhrases[] = {"forgive", "forgiven", "forgiven
 extern const PhraseList cForgivePhrases = kForgivePhrases;
 constexpr std::string_view kButWhyClauses[] = {" why ", " but why ", " why though "};
 extern const PhraseList cButWhyClauses = kButWhyClauses;
+
+// ==== Topic: the claim, the journey and the keys =================================================
+constexpr std::string_view kClaimExitPhrases[] = {"killed", "murdered", "hurt", "dead", "body",
+    "knock", "knocked", "envelope", "ceiling", "water stain", "tape", "vhs", "sugar", "bank",
+    "heron", "boiler", "ledger", "calendar"};
+extern const PhraseList cClaimExitPhrases = kClaimExitPhrases;
+constexpr std::string_view kDropClaimPhrases[] = {"nothing to do with", "forget about",
+    "don t talk about", "stop talking about", "not asking about", "don t ask", "dont ask"};
+extern const PhraseList cDropClaimPhrases = kDropClaimPhrases;
+constexpr std::string_view kVehiclePhrases[] = {"bus", "car", "cab", "taxi", "ambulance", "coach",
+    "number nine", "vehicle"};
+extern const PhraseList cVehiclePhrases = kVehiclePhrases;
+constexpr std::string_view kTailLightPhrases[] = {"lights", "taillights", "tail lights",
+    "tail light", "taillight", "red marks", "brake lights"};
+extern const PhraseList cTailLightPhrases = kTailLightPhrases;
+constexpr std::string_view kHowKnowPhrases[] = {"how do you know", "how did you know",
+    "how could you know", "how can you know", "how can you be sure", "how do you even know",
+    "how would you know", "what makes you think", "what proof", "prove she", "no proof",
+    "doesn t prove", "doesnt prove", "doesn t mean", "doesnt mean", "can t be sure", "cant be sure",
+    "just assuming", "only guessing"};
+extern const PhraseList cHowKnowPhrases = kHowKnowPhrases;
+constexpr std::string_view kOnlyLightsPhrases[] = {"only", "just", "not her", "not ruth",
+    "not your wife", "all you saw", "all you could see", "all that you saw", "not a person",
+    "aren t proof", "arent proof", "could have been anyone", "could be anyone"};
+extern const PhraseList cOnlyLightsPhrases = kOnlyLightsPhrases;
+constexpr std::string_view kGotInPhrases[] = {"got in", "got on", "get on", "get in", "was inside",
+    "in it", "on it", "in there", "was aboard", "was even there"};
+extern const PhraseList cGotInPhrases = kGotInPhrases;
+constexpr std::string_view kNeverSawPhrases[] = {"never saw", "didn t see", "didnt see",
+    "couldn t see", "couldnt see", "never actually saw", "never watched"};
+extern const PhraseList cNeverSawPhrases = kNeverSawPhrases;
+constexpr std::string_view kDescribePhrases[] = {"what", "where", "which", "whose", "you said",
+    "tell me", "describe", "see", "saw", "remember"};
+extern const PhraseList cDescribePhrases = kDescribePhrases;
+constexpr std::string_view kWhereDidYouSayPhrases[] = {"where did you say", "where was she again",
+    "where is she again", "where s she again", "you said she was", "what did you say about her",
+    "remind me where", "where exactly is ruth", "where exactly is she"};
+extern const PhraseList cWhereDidYouSayPhrases = kWhereDidYouSayPhrases;
+constexpr std::string_view kWhoSawPhrases[] = {"who saw her", "did you see her leave",
+    "watch her leave", "saw her leave", "see her go", "see her get on", "see her get in",
+    "witnesses", "anyone see her", "who took her", "who drove her", "who picked her up"};
+extern const PhraseList cWhoSawPhrases = kWhoSawPhrases;
+constexpr std::string_view kHowTravelPhrases[] = {"travel", "did she go by", "did she get there",
+    "did ruth get there", "she got there", "get to the hospital", "how did she go",
+    "how did she leave", "how d she get", "how did ruth get there", "walk there", "did she drive",
+    "how did she get away"};
+extern const PhraseList cHowTravelPhrases = kHowTravelPhrases;
+constexpr std::string_view kTransportPhrases[] = {"bus", "taxi", "train", "plane", "ambulance",
+    "cab", "coach", "car", "ticket", "driver", "bus stop"};
+extern const PhraseList cTransportPhrases = kTransportPhrases;
+constexpr std::string_view kGoOnPhrases[] = {"who", "how", "then what", "what else", "go on"};
+extern const PhraseList cGoOnPhrases = kGoOnPhrases;
+constexpr std::string_view kYouDidntSeePhrases[] = {"you didn t see", "you didnt see",
+    "you did not see", "did you actually see", "did you really see", "you never actually saw",
+    "never saw", "no one saw", "nobody saw", "no witness", "you lied", "making it up",
+    "you don t know", "you dont know", "so how do you know", "never left", "didn t leave",
+    "didnt leave"};
+extern const PhraseList cYouDidntSeePhrases = kYouDidntSeePhrases;
+constexpr std::string_view kWhenLastPhrases[] = {"last", "when", "what time", "what day",
+    "what date", "how long", "how many days"};
+extern const PhraseList cWhenLastPhrases = kWhenLastPhrases;
+constexpr std::string_view kLeftPhrases[] = {"saw", "see", "seen", "gone", "left", "leave", "went",
+    "missing", "disappear", "disappeared", "vanished", "around", "here", "home", "away", "spoke",
+    "speak", "heard from"};
+extern const PhraseList cLeftPhrases = kLeftPhrases;
+constexpr std::string_view kComingBackPhrases[] = {"coming back", "will she", "will ruth",
+    "is she coming", "will you", "didn t leave", "never left"};
+extern const PhraseList cComingBackPhrases = kComingBackPhrases;
+constexpr std::string_view kSinceWhenPhrases[] = {"since when", "what day", "how long", "when",
+    "what date", "what time"};
+extern const PhraseList cSinceWhenPhrases = kSinceWhenPhrases;
+constexpr std::string_view kAlibiPhrases[] = {"address", "where exactly", "where is that",
+    "which hospital", "what ward", "which ward", "whereabouts", "prove it", "who with",
+    "can i speak to her"};
+extern const PhraseList cAlibiPhrases = kAlibiPhrases;
+constexpr std::string_view kKeyPhrases[] = {"key", "keys", "keyring", "keychain", "spare", "spares",
+    "duplicate", "duplicates"};
+extern const PhraseList cKeyPhrases = kKeyPhrases;
+constexpr std::string_view kGetInsidePhrases[] = {"get back inside", "get inside", "unlock",
+    "let herself in", "locked out", "let her in", "open it", "other set", "both sets"};
+extern const PhraseList cGetInsidePhrases = kGetInsidePhrases;
+constexpr std::string_view kBothSetsPhrases[] = {"both", "other set", "both sets", "where are they",
+    "where are the keys"};
+extern const PhraseList cBothSetsPhrases = kBothSetsPhrases;
+constexpr std::string_view kKeyringWords[] = {"keys", "keyring", "keychain", "both sets"};
+extern const PhraseList cKeyringWords = kKeyringWords;
+constexpr std::string_view kCoatPhrases[] = {"coat", "jacket", "raincoat", "overcoat", "parka",
+    "anorak", "pockets", "pocket", "wearing", "hook", "green one"};
+extern const PhraseList cCoatPhrases = kCoatPhrases;
+constexpr std::string_view kBothThemWords[] = {"both", "them", "they", "sets"};
+extern const PhraseList cBothThemWords = kBothThemWords;
+constexpr std::string_view kKeyholePhrases[] = {"keyhole", "key hole", "bedroom", "covering",
+    "blocking", "covered", "covered up", "hide the hole", "behind it", "other side",
+    "inside that room"};
+extern const PhraseList cKeyholePhrases = kKeyholePhrases;
+constexpr std::string_view kColourPhrases[] = {"what color", "what colour", "where did you buy"};
+extern const PhraseList cColourPhrases = kColourPhrases;
+constexpr std::string_view kWhyLatePhrases[] = {"this late", "what for", "why now", "why my door",
+    "at this hour", "why me"};
+extern const PhraseList cWhyLatePhrases = kWhyLatePhrases;
+
+// ==== Topic: the wedding band ====================================================================
+constexpr std::string_view kHandItOverPhrases[] = {"give me", "give it", "hand it", "hand me",
+    "pass it", "slide it", "through the flap", "through the slot", "can i have", "let me hold"};
+extern const PhraseList cHandItOverPhrases = kHandItOverPhrases;
+constexpr std::string_view kTapWithItPhrases[] = {"try it", "do it", "tap twice", "knock twice",
+    "tap the", "knock with", "tap with", "use the ring", "let me hear", "make that sound",
+    "prove it", "again"};
+extern const PhraseList cTapWithItPhrases = kTapWithItPhrases;
+constexpr std::string_view kWhenGiveWords[] = {"when", "what day", "what time", "give it"};
+extern const PhraseList cWhenGiveWords = kWhenGiveWords;
+constexpr std::string_view kTwoRingsPhrases[] = {"you said", "you told", "thought it was",
+    "two rings", "both rings", "which one", "your own", "lying", "yours"};
+extern const PhraseList cTwoRingsPhrases = kTwoRingsPhrases;
+constexpr std::string_view kStoneLookPhrases[] = {"stone", "opal", "blue", "what kind",
+    "what colour", "what color", "look like", "describe", "show me", "show it", "let me see"};
+extern const PhraseList cStoneLookPhrases = kStoneLookPhrases;
+constexpr std::string_view kWhenWasItPhrases[] = {"when", "what time", "what day", "what date",
+    "how long", "since when"};
+extern const PhraseList cWhenWasItPhrases = kWhenWasItPhrases;
+constexpr std::string_view kOriginPhrases[] = {"why", "how did", "how d", "where did", "where d",
+    "where from", "where was", "where is", "where s", "how come", "took", "take", "steal", "stole",
+    "got it", "get it", "get that", "got her", "get her", "what happened"};
+extern const PhraseList cOriginPhrases = kOriginPhrases;
+
+// ==== Case, trace and truth ======================================================================
+constexpr std::string_view kCaseRewindPhrases[] = {" watch the tape ", " play the tape ",
+    " watch it ", " let me watch ", " watch the vhs ", " play the vhs ", " check the tv ",
+    " wait here ", " i ll be back "};
+extern const PhraseList cCaseRewindPhrases = kCaseRewindPhrases;
+constexpr std::string_view kCaseRewindRefusals[] = {" don t ", " dont ", " do not ", " can t ",
+    " won t ", " did you "};
+extern const PhraseList cCaseRewindRefusals = kCaseRewindRefusals;
+constexpr std::string_view kCaseTwoClauses[] = {" two ", " 2 "};
+extern const PhraseList cCaseTwoClauses = kCaseTwoClauses;
+constexpr std::string_view kCaseTapePhrases[] = {" two coats ", " two women ", " two people ",
+    " there were two ", " i saw two ", " both of them ", " television ", " green coats ", " tv ",
+    " no feet ", " on the tape ", " recording "};
+extern const PhraseList cCaseTapePhrases = kCaseTapePhrases;
+constexpr std::string_view kCasePlatformPhrases[] = {" platform zero ", " platform 0 "};
+extern const PhraseList cCasePlatformPhrases = kCasePlatformPhrases;
+constexpr std::string_view kCaseCounterPhrases[] = {" 22 august ", " august 22 ", " 22nd ",
+    " 22 aug ", " day after ", " collected ", " luggage ", " 06 04 ", " 6 04 ",
+    " forged her signature ", " cut out "};
+extern const PhraseList cCaseCounterPhrases = kCaseCounterPhrases;
+constexpr std::string_view kCaseTicketWords[] = {" moth ", " moth314 ", " 314 "};
+extern const PhraseList cCaseTicketWords = kCaseTicketWords;
+constexpr std::string_view kCaseTicketDigits[] = {" 314 ", " 3 1 4 ", " three one four "};
+extern const PhraseList cCaseTicketDigits = kCaseTicketDigits;
+constexpr std::string_view kTraceCrossingPhrases[] = {" ceiling ", " upside down ", " peephole ",
+    " peep hole ", " crawling ", " your legs "};
+extern const PhraseList cTraceCrossingPhrases = kTraceCrossingPhrases;
+constexpr std::string_view kTraceLeakPhrases[] = {" water stain ", " damp patch ", " leaking ",
+    " water damage ", " the leak ", " stains ", " stain above ", " dripping "};
+extern const PhraseList cTraceLeakPhrases = kTraceLeakPhrases;
+constexpr std::string_view kTraceBedsidePhrases[] = {" behind my bed ", " by my bed ", " bedside ",
+    " unsent ", " still there "};
+extern const PhraseList cTraceBedsidePhrases = kTraceBedsidePhrases;
+constexpr std::string_view kTraceWallTapWords[] = {" tapping ", " taps ", " knocking "};
+extern const PhraseList cTraceWallTapWords = kTraceWallTapWords;
+constexpr std::string_view kTraceEnvelopePhrases[] = {" blue envelope ", " envelope ",
+    " carbon copy of the loan ", " 17 43 ", " five forty three "};
+extern const PhraseList cTraceEnvelopePhrases = kTraceEnvelopePhrases;
+constexpr std::string_view kTraceInsidePhrases[] = {" locked room ", " locked door ",
+    " knocked back ", " two taps ", " tapped twice "};
+extern const PhraseList cTraceInsidePhrases = kTraceInsidePhrases;
+constexpr std::string_view kTraceKnockCountWords[] = {" twice ", " two ", " double ", " ruth "};
+extern const PhraseList cTraceKnockCountWords = kTraceKnockCountWords;
+constexpr std::string_view kTraceCalendarPhrases[] = {" 21 aug ", " 21st aug ", " august 21 ",
+    " august 21st ", " 21 august ", " 21st august ", " 21st of august ", " twenty first of august ",
+    " aug 21 ", " the calendar ", " before six ", " before 6 "};
+extern const PhraseList cTraceCalendarPhrases = kTraceCalendarPhrases;
+constexpr std::string_view kTraceTimeWords[] = {" when ", " what time ", " what date ",
+    " what day "};
+extern const PhraseList cTraceTimeWords = kTraceTimeWords;
+constexpr std::string_view kTraceHerWords[] = {" ruth ", " she ", " your wife "};
+extern const PhraseList cTraceHerWords = kTraceHerWords;
+constexpr std::string_view kTraceLeavingWords[] = {" leave ", " disappear ", " go missing ",
+    " go away "};
+extern const PhraseList cTraceLeavingWords = kTraceLeavingWords;
+constexpr std::string_view kTraceLastSeenPhrases[] = {" when did you last see ",
+    " last time you saw "};
+extern const PhraseList cTraceLastSeenPhrases = kTraceLastSeenPhrases;
+constexpr std::string_view kTraceLastSeenHerWords[] = {" ruth ", " her ", " your wife "};
+extern const PhraseList cTraceLastSeenHerWords = kTraceLastSeenHerWords;
+constexpr std::string_view kTraceKeysPhrases[] = {" whose keys ", " her keys ", " the keys ",
+    " those keys ", " her key ", " how would she get in ", " how did she get in ", " spare key ",
+    " get back in "};
+extern const PhraseList cTraceKeysPhrases = kTraceKeysPhrases;
+constexpr std::string_view kTraceCoatPhrases[] = {" her coat ", " the coat ", " what coat ",
+    " which coat ", " that coat ", " her jacket ", " without a coat ", " what was she wearing "};
+extern const PhraseList cTraceCoatPhrases = kTraceCoatPhrases;
+constexpr std::string_view kTraceBackRoomPhrases[] = {" back bedroom ", " that room ",
+    " in the bedroom ", " the keyhole ", " key hole ", " behind that door ", " why cover it ",
+    " what are you hiding "};
+extern const PhraseList cTraceBackRoomPhrases = kTraceBackRoomPhrases;
+constexpr std::string_view kTruthGoClauses[] = {" gotta go ", " have to go ", " have to leave "};
+extern const PhraseList cTruthGoClauses = kTruthGoClauses;
+constexpr std::string_view kTruthPoliceEarWords[] = {" them ", " police ", " cops ", " dispatcher ",
+    " operator ", " 999 ", " 911 "};
+extern const PhraseList cTruthPoliceEarWords = kTruthPoliceEarWords;
+constexpr std::string_view kTruthTellThemPhrases[] = {" what do i tell ", " what should i tell ",
+    " what would i tell ", " what do i say ", " what should i say ", " what can i tell ",
+    " what am i supposed to tell "};
+extern const PhraseList cTruthTellThemPhrases = kTruthTellThemPhrases;
+constexpr std::string_view kTruthNotToYouWords[] = {" to me ", " to her ", " to ruth "};
+extern const PhraseList cTruthNotToYouWords = kTruthNotToYouWords;
+constexpr std::string_view kTruthRehearsePhrases[] = {" what will you tell ", " what will you say ",
+    " what are you going to say ", " what are you gonna tell ", " what are you going to tell ",
+    " what do you say ", " what will u say ", " what will u tell ", " what are you gonna say "};
+extern const PhraseList cTruthRehearsePhrases = kTruthRehearsePhrases;
+constexpr std::string_view kTruthPoliceWords[] = {" police ", " cops ", " 999 ", " 911 ",
+    " authorities ", " station ", " detective "};
+extern const PhraseList cTruthPoliceWords = kTruthPoliceWords;
+constexpr std::string_view kTruthCallWords[] = {" call ", " ring ", " phone ", " dial ", " tell ",
+    " contact ", " calling ", " report "};
+extern const PhraseList cTruthCallWords = kTruthCallWords;
+constexpr std::string_view kTruthConfessWords[] = {" confess ", " yourself in ", " yourself up ",
+    " yourself over ", " surrender ", " come clean ", " own up "};
+extern const PhraseList cTruthConfessWords = kTruthConfessWords;
+constexpr std::string_view kTruthThemWords[] = {" them ", " the number ", " the call "};
+extern const PhraseList cTruthThemWords = kTruthThemWords;
+constexpr std::string_view kTruthAlreadyCalledPhrases[] = {" did you ", " have you ",
+    " already called ", " already told ", " why haven t you ", " why didn t you ", " ever called "};
+extern const PhraseList cTruthAlreadyCalledPhrases = kTruthAlreadyCalledPhrases;
+constexpr std::string_view kTruthCallFollowers[] = {"call ", "ring ", "tell ", "go to ", "turn ",
+    "hand ", "give yourself ", "confess ", "dial ", "phone ", "report ", "contact ", "surrender ",
+    "make the call ", "want you to ", "think you should ", "have to ", "ever call ", "you dare "};
+extern const PhraseList cTruthCallFollowers = kTruthCallFollowers;
+constexpr std::string_view kTruthNoPolicePhrases[] = {" no police ", " no cops ",
+    " keep the police out ", " without calling "};
+extern const PhraseList cTruthNoPolicePhrases = kTruthNoPolicePhrases;
+constexpr std::string_view kTruthFearPhrases[] = {" what will ", " what would ", " what if ",
+    " are you afraid ", " are you scared ", " will they ", " do they know ", " do the police know ",
+    " are the police ", " what happens ", " what did the police "};
+extern const PhraseList cTruthFearPhrases = kTruthFearPhrases;
+constexpr std::string_view kTruthGoToPhrases[] = {" go to ", " walk into ", " go down to ",
+    " go back to "};
+extern const PhraseList cTruthGoToPhrases = kTruthGoToPhrases;
+constexpr std::string_view kTruthSpeakToPhrases[] = {" speak to ", " talk to ", " walk to "};
+extern const PhraseList cTruthSpeakToPhrases = kTruthSpeakToPhrases;
+constexpr std::string_view kTruthStayClauses[] = {" right here ", " of course "};
+extern const PhraseList cTruthStayClauses = kTruthStayClauses;
+constexpr std::string_view kTruthDoubtWords[] = {" if ", " not sure "};
+extern const PhraseList cTruthDoubtWords = kTruthDoubtWords;
+constexpr std::string_view kTruthBankPhrases[] = {" why did you kill ", " why did you do it ",
+    " why did you hurt ", " what happened at the bank ", " what fraud "};
+extern const PhraseList cTruthBankPhrases = kTruthBankPhrases;
+constexpr std::string_view kTruthDirectPhrases[] = {" is she dead ", " is ruth dead ",
+    " did you kill her ", " did you kill ruth "};
+extern const PhraseList cTruthDirectPhrases = kTruthDirectPhrases;
+constexpr std::string_view kTruthNeighbourPhrases[] = {" why are you here ", " why my door ",
+    " why me "};
+extern const PhraseList cTruthNeighbourPhrases = kTruthNeighbourPhrases;
+constexpr std::string_view kClueWhyNoAnswerPhrases[] = {" why didn t you answer ",
+    " why let it ring "};
+extern const PhraseList cClueWhyNoAnswerPhrases = kClueWhyNoAnswerPhrases;
+constexpr std::string_view kTruthLeavePhrases[] = {" can t stay ", " cannot stay ", " cant stay ",
+    " won t stay ", " wont stay ", " not staying ", " i have to leave ", " i need to leave ",
+    " can t wait ", " won t wait ", " i m leaving ", " im leaving ", " i am leaving ",
+    " wont be able to stay ", " won t be able to stay ", " can t promise ", " cant promise ",
+    " can t be here ", " cant be here ", " i gotta go ", " i have to go ", " not going to stay ",
+    " cannot wait ", " cant wait here ", " i won t be here ", " i wont be here "};
+extern const PhraseList cTruthLeavePhrases = kTruthLeavePhrases;
+constexpr std::string_view kTruthCallNegations[] = {" don t ", " dont ", " do not ", " never ",
+    " shouldn t ", " shouldnt ", " mustn t ", " must not ", " better not ", " can t ", " cannot ",
+    " not to ", " wont ", " won t ", " cant ", " mustnt ", " should not "};
+extern const PhraseList cTruthCallNegations = kTruthCallNegations;
+constexpr std::string_view kTruthOfferCallPhrases[] = {" i ll call ", " ill call ", " i will call ",
+    " i can call ", " let me call ", " i m calling ", " i am calling ", " should i call ",
+    " shall i call ", " want me to call ", " i ll ring ", " i ll phone ", " i ll dial ",
+    " i ll tell ", " i ll report ", " i called ", " i ve called ", " i already called "};
+extern const PhraseList cTruthOfferCallPhrases = kTruthOfferCallPhrases;
+constexpr std::string_view kTruthStayPromisePhrases[] = {" i ll stay ", " ill stay ",
+    " i will stay ", " i m staying ", " i m not going anywhere ", " i won t leave ", " i ll wait ",
+    " i m right here ", " i ll be here ", " i will wait ", " i m here ", " im here ", " i promise ",
+    " i ll be right here ", " i m not leaving ", " i will be here ", " i ll listen ",
+    " i won t go anywhere ", " i ll be by the door ", " im not going anywhere ",
+    " i am not going anywhere ", " not going anywhere ", " im staying ", " i am staying ",
+    " i wont leave ", " i will not leave ", " im not leaving ", " ill wait ", " ill be here ",
+    " ill be right here ", " im right here ", " ill listen ", " i wont go anywhere ",
+    " i ll stick around ", " ill stick around ", " i will be right here "};
+extern const PhraseList cTruthStayPromisePhrases = kTruthStayPromisePhrases;

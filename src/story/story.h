@@ -329,6 +329,20 @@ bool ChooseSceneReply(TopicState& topics, std::string_view clause, const MatchRe
 /// a rewritten question (or the clause unchanged) on to the case stage. `caught` declines at once.
 ReplyChoice ChooseTopicReply(TopicState& topics, std::string_view clause, const MatchResult& match,
                              bool caught);
+/// The case stage: the evidence of the case, the traces in the flat and the clues, and after he
+/// has admitted the police, staying and why. `text` is the clause or the topic stage's question;
+/// the node key to run, or "" when it has no answer (and always "" once the story has ended).
+std::string ChooseCaseReply(TopicState& topics, std::string_view text);
+/// The case stage's one padded form of a text: lower case, letters and digits, single spaces,
+/// a space at each end.
+std::string CasePaddedText(std::string_view text);
+/// "trace." + k for the first found clue whose keyword `padded` mentions and that was not asked
+/// about (recording it as asked, a slip; with `noteOnly` nothing new is taken); otherwise
+/// "trace.follow." + the first already asked one, or "".
+std::string MatchClueKeywords(std::string_view padded, bool noteOnly);
+/// A follow-up key "trace.follow." + k once (recording it), "trace.repeat" after; other keys as
+/// they are.
+std::string ResolveFollowKey(std::string_view key);
 
 // ---- Hooks into other subsystems ------------------------------------------------------------
 

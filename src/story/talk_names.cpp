@@ -162,6 +162,28 @@ constexpr TalkName cTalkNames[] = {
     {K::Node, "voice.windowYes"}, {K::Node, "voice.habitYes"}, {K::Node, "voice.habitNo"},
     {K::Node, "voice.kitchen"}, {K::Node, "voice.miss"}, {K::Node, "voice.regret"},
     {K::Node, "voice.met"}, {K::Node, "voice.duration"}, {K::Node, "voice.forgive"},
+    // His account probed: the claim, the journey and the keys.
+    {K::Node, "voice.stop"}, {K::Node, "voice.doubt"}, {K::Node, "voice.doubtAgain"},
+    {K::Node, "voice.witness"}, {K::Node, "voice.reflection"}, {K::Node, "voice.recall"},
+    {K::Node, "voice.changed"}, {K::Node, "voice.denied"}, {K::Node, "voice.line"},
+    {K::Node, "voice.withdraw"}, {K::Node, "voice.ambulance"}, {K::Node, "voice.airport"},
+    {K::Node, "voice.journey"}, {K::Node, "voice.ring"}, {K::Node, "voice.late"},
+    // The wedding band.
+    {K::Node, "voice.bandAfter"}, {K::Node, "voice.bandKeep"}, {K::Node, "voice.bandReply"},
+    {K::Node, "voice.bandBoth"}, {K::Node, "voice.bandOrigin"}, {K::Node, "voice.bandOwner"},
+    // The case stage: the case, the traces and the truth.
+    {K::Node, "case.partial"}, {K::Node, "case.claim"}, {K::Node, "case.repeat"},
+    {K::Node, "case.counter"}, {K::Node, "case.counterAgain"}, {K::Node, "case.platform"},
+    {K::Node, "case.platformAgain"}, {K::Node, "case.rewind"}, {K::Node, "case.tape"},
+    {K::Node, "case.tapeAgain"}, {K::Node, "trace.crossing"}, {K::Node, "trace.crossingAgain"},
+    {K::Node, "trace.leak"}, {K::Node, "trace.leakPaid"}, {K::Node, "trace.leakAgain"},
+    {K::Node, "trace.bedside"}, {K::Node, "trace.knockAgain"}, {K::Node, "trace.envelopeAgain"},
+    {K::Node, "trace.follow.ledger"}, {K::Node, "trace.follow.tape"},
+    {K::Node, "trace.follow.dinner"}, {K::Node, "trace.follow.message"}, {K::Node, "trace.repeat"},
+    {K::Node, "truth.envelope"}, {K::Node, "truth.refuse"}, {K::Node, "truth.rehearse"},
+    {K::Node, "truth.rehearseAgain"}, {K::Node, "truth.called"}, {K::Node, "truth.silence"},
+    {K::Node, "truth.fear"}, {K::Node, "truth.promise"}, {K::Node, "truth.direct"},
+    {K::Node, "truth.neighbour"},
     {K::Node, "sugar.doorstep"},
 };
 

@@ -37,6 +37,8 @@ void InstallBuiltFamilies() {
   set(TopicFamily::Habit, HabitFamily);
   set(TopicFamily::BackToThat, BackToThatFamily);
   set(TopicFamily::Memory, MemoryFamily);
+  set(TopicFamily::Claim, ClaimFamily);
+  set(TopicFamily::Band, BandFamily);
   gFamiliesSet = true;
 }
 

@@ -147,3 +147,5 @@ FamilyResult WindowFamily(TopicFrame& f);
 FamilyResult HabitFamily(TopicFrame& f);
 FamilyResult BackToThatFamily(TopicFrame& f);
 FamilyResult MemoryFamily(TopicFrame& f);
+FamilyResult ClaimFamily(TopicFrame& f);
+FamilyResult BandFamily(TopicFrame& f);

@@ -166,8 +166,12 @@ void FinishVisit(std::string_view tagView) {
   c.outcome = tag;
   c.endTimer = 0;
   c.waiting = false;
+  // A case return that ends cold or in a break-in is over: it must not be offered again. The
+  // retry after a caught break-in restores the facts of its start, so it can still be retried.
+  const bool caseReturn = c.restartNode == "case.return";
+  if (caseReturn && (tag == "cold" || tag == "breach")) SetFactInt("case.waiting", 0);
   if (tag == "cold") {
-    if (GetFactInt("door.replied", 0) != 0) WriteSaveFile();
+    if (caseReturn || GetFactInt("door.replied", 0) != 0) WriteSaveFile();
     return;
   }
   if (tag == "breach") return;

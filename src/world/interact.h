@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/clues.h"
 #include "world/world.h"
 
 // ---- Items --------------------------------------------------------------------------------
@@ -28,31 +29,6 @@ const std::array<ItemLabelRow, 42>& ItemLabels();
 /// The label shown in prompts and on the HUD ("Blue mug"); built from the name when no prefix
 /// matches (wall_clock_1 -> "Wall clock"); "" for "".
 std::string ItemLabel(std::string_view meshName);
-
-// ---- Clues --------------------------------------------------------------------------------
-
-/// One clue record; the clue index is its row 0..6.
-struct ClueRow {
-  const char* mesh;      ///< mesh name of the clue object
-  const char* key;       ///< recorded in the fact "found." + key
-  const char* heading;   ///< notes page heading
-  const char* fact;      ///< what it proves
-  const char* where;     ///< where it was found, in the player's words
-  const char* keywords;  ///< phrases separated by "|"; may be empty
-};
-inline constexpr int32_t cClueCount = 7;
-const std::array<ClueRow, cClueCount>& ClueRows();
-/// The non-empty keyword phrases of clue `row` (none for an empty text or a row outside 0..6).
-std::vector<std::string_view> ClueKeywords(int32_t row);
-/// The clue index of the object with exactly this mesh name, -1 for any other.
-int32_t ClueKind(const char* meshName);
-/// The fact "found." + key is set (non-zero).
-bool IsClueFound(const ClueRow& row);
-/// The same by row index; false outside 0..6.
-bool IsClueFound(int32_t row);
-/// Records clue `row` as found on the current night and saves, once; nothing outside 0..6 or
-/// when already found.
-void MarkClueFound(int32_t row);
 
 // ---- Doors --------------------------------------------------------------------------------
 

@@ -332,7 +332,8 @@ TEST_F(DoorTest, TheLandingAndTheKnockBackQuestion) {
       {.clause = "how do you know", .node = "door.explain", .waiting = "door.offer"},
       {.clause = "go on then", .node = "door.repeat", .waiting = "door.offer", .cue = 5,
        .keptDistance = true},
-      {.clause = "ruth knocked, not me", .node = "wrap", .waiting = "door.offer"},
+      // Not an answer to the knock-back question: the case stage hears a knock about Ruth.
+      {.clause = "ruth knocked, not me", .node = "trace.knock", .waiting = "door.offer"},
       {.clause = "i didn't knock", .node = "wrap", .waiting = "door.offer",
        .facts = "admitted=1"},
   };

@@ -335,6 +335,63 @@ TEST_F(TalkDataTest, TheRadioStoryIsToldAndClosed) {
   EXPECT_TRUE(sets.count("radio.closed"));
 }
 
+TEST_F(TalkDataTest, HisAccountOfWhereSheIs) {
+  // The notes card shows his account through a fixed list of places; any other text would show
+  // as no account at all. A copy of the other claim fact is the only other value allowed.
+  const std::set<std::string> claims = {"sister's", "hospital", "hospital bed", "cousin's",
+                                        "friend's in Spain", "mother's old place"};
+  std::map<std::string, std::set<std::string>> written;
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const TalkNode* node = FindTalkNode(name);
+    if (!node) continue;
+    for (const TalkStep& step : node->steps) {
+      if (step.kind != StepKind::Set) continue;
+      written[step.text].insert(step.text2);
+      if (step.text == "claim.where" || step.text == "claim.old") {
+        const bool copied = step.text2 == "{claim.where}" || step.text2 == "{claim.old}";
+        EXPECT_TRUE(claims.count(step.text2) || copied) << name << ": " << step.text2;
+      }
+    }
+  }
+  // One night gives his account, a later one changes it, with the nights the notes read.
+  EXPECT_GE(written["claim.where"].size(), 2u);
+  for (const char* fact : {"claim.old", "claim.prev", "claim.told", "claim.oldNight",
+                           "claim.unseen", "claim.denied", "pushed"}) {
+    if (fact != std::string("pushed")) {
+      EXPECT_TRUE(written.count(fact)) << fact;
+    }
+  }
+  // Each question he answers is recorded, so its "Again" row can be reached.
+  const std::pair<const char*, const char*> asked[] = {{"trace.departure", "asked.departure"},
+                                                       {"trace.keys", "asked.keys"},
+                                                       {"trace.coat", "asked.coat"},
+                                                       {"truth.rehearse", "rehearsed"}};
+  for (const auto& [key, fact] : asked) {
+    const TalkNode* node = FindTalkNode(key);
+    ASSERT_NE(node, nullptr) << key;
+    bool sets = false;
+    for (const TalkStep& step : node->steps) {
+      sets = sets || (step.kind == StepKind::Set && step.text == fact);
+    }
+    EXPECT_TRUE(sets) << key << " sets " << fact;
+  }
+  // "pushed" is added to where the player urges him to call.
+  bool pushed = false;
+  for (const auto& [file, name] : ShippedNodeDefinitions()) {
+    const TalkNode* node = FindTalkNode(name);
+    for (const TalkStep& step : node ? node->steps : std::vector<TalkStep>{}) {
+      pushed = pushed || ((step.kind == StepKind::Add || step.kind == StepKind::Set) &&
+                          step.text == "pushed");
+    }
+  }
+  EXPECT_TRUE(pushed);
+  // Going to watch the tape ends the visit so it can be rewound.
+  const TalkNode* rewind = FindTalkNode("case.rewind");
+  ASSERT_NE(rewind, nullptr);
+  EXPECT_EQ(rewind->steps.back().kind, StepKind::End);
+  EXPECT_EQ(rewind->steps.back().text, "rewind");
+}
+
 TEST_F(TalkDataTest, TheFactsTheTopicRulesReadAreWrittenSomewhere) {
   // A fact no node sets would leave its rules unreachable. (The frame director sets the china,
   // keepsake and print facts.)
@@ -720,6 +777,55 @@ TEST_F(PlaythroughTest, KnocksAskedForAndTheHouseUnderTheDirectorsValues) {
   EXPECT_THAT(run.output, HasSubstr("  CUE 2\n  YOU: do you miss her?\n  HE: I miss her."));
   EXPECT_THAT(run.output, HasSubstr("  YOU: every day\n  HE: You too? She did that."));
   EXPECT_THAT(run.output, HasSubstr("  YOU: how did you meet?\n  HE: At the bus stop."));
+}
+
+TEST_F(PlaythroughTest, TheCaseChainToTheTape) {
+  const Playthrough run =
+      Play("--nights 1", "my name is Sam\n!fact found.ledger 1\n!fact found.tape 1\n"
+                         "!fact found.dinner 1\nthe ticket says moth 314\n"
+                         "who collected the luggage?\nplatform zero\nI will watch the tape\n"
+                         "there were two of them on the tape\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: the ticket says moth 314\n  HE: [The breathing behind"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: who collected the luggage?\n  HE: The twenty-second."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: platform zero\n  HE: Platform zero."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: I will watch the tape\n  HE: Go on, then. Watch it."));
+  EXPECT_THAT(run.output, HasSubstr("OUTCOME rewind\nTAPE watched\n  HE: You came back to the door."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: there were two of them on the tape\n  HE: Two coats."));
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"rewind", "done"}));
+  for (const char* fact : {"case.claim", "case.counter", "case.platform", "case.watched"}) {
+    EXPECT_THAT(run.save, HasSubstr("\n" + std::string(fact) + "=1\n"));
+  }
+}
+
+TEST_F(PlaythroughTest, TheQuestionsThatLeadToTheBackBedroom) {
+  const Playthrough run =
+      Play("--nights 1", "when did ruth leave?\nher keys?\nwhat about her coat?\n"
+                         "why is the keyhole covered?\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: when did ruth leave?\n  HE: She left at twenty to six."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: her keys?\n  HE: She took the spare key off the hook."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: what about her coat?\n  HE: There's a hole in the pocket"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: why is the keyhole covered?\n  HE: [The light on the landing"));
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"ending:confession"}));
+  EXPECT_THAT(run.save, HasSubstr("\nasked.coat=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nadmitted=1\n"));
+}
+
+TEST_F(PlaythroughTest, ProbingHisAccountThenTheTruth) {
+  const Playthrough run =
+      Play("--nights 1", "where is your wife?\nhow did she get there?\nwho saw her leave?\n"
+                         "how do you know she got on the bus?\nyou never actually saw her\n"
+                         "!fact asked.coat 1\nwhat are you hiding?\n"
+                         "what will you tell the police?\nyou should confess\nno\nno\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: how did she get there?\n  HE: The bus. The number nine."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: who saw her leave?\n  HE: The driver saw her."));
+  EXPECT_THAT(run.output, HasSubstr("  HE: I didn't see her get on. I saw tail lights."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: you never actually saw her\n  HE: No. You're right."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: what will you tell the police?\n  HE: I'll tell them"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: what are you hiding?\n  HE: [The light on the landing"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: you should confess\n  HE: She's safe?"));
+  EXPECT_THAT(run.outcomes, ElementsAreArray({"ending:gone"}));
+  EXPECT_THAT(run.save, HasSubstr("\nclaim.unseen=1\n"));
+  EXPECT_THAT(run.save, HasSubstr("\nclaim.denied=1\n"));
 }
 
 class SugarNightTest : public PlaythroughTest {

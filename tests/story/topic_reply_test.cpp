@@ -823,7 +823,9 @@ TEST_F(TopicReplyTest, BackToThatSwapsTheTopics) {
     EXPECT_EQ(o.topics.topic, c.previous) << c.previous;
     EXPECT_EQ(o.topics.previousTopic, c.current) << c.previous;
     EXPECT_EQ(o.choice.node, c.node) << c.previous;
-    if (c.text) EXPECT_EQ(o.choice.text, c.text) << c.previous;
+    if (c.text) {
+      EXPECT_EQ(o.choice.text, c.text) << c.previous;
+    }
   }
 }
 

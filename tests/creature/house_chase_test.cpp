@@ -2,6 +2,7 @@
 // the flat with the house's own walk test and scene ray cast, and the crawl dump of a scripted
 // run, the same bytes on every run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -96,7 +97,8 @@ std::string RunScriptedDump(const std::string& path) {
 }
 
 TEST_F(HouseChase, CrawlDumpIsTheSameOnEveryRun) {
-  const std::string path = ::testing::TempDir() + "crawl_dump.txt";
+  // Per process: other checkouts may run this test at the same moment.
+  const std::string path = ::testing::TempDir() + "crawl_dump_" + std::to_string(::getpid()) + ".txt";
   StartAtTheBreakIn();
   const std::string first = RunScriptedDump(path);
   StartAtTheBreakIn();

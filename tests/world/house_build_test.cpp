@@ -2,6 +2,7 @@
 // counts and the index mapping, journal edits against the real layout, lights and their links,
 // walk tests, rays and occluder counts, and the scene dump against its golden copy.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -284,7 +285,8 @@ TEST_F(HouseBuild, SceneDumpMatchesGolden) {
   Build(journal);
   SetLogEcho(nullptr);
   EXPECT_EQ(logged, "");
-  const std::string path = ::testing::TempDir() + "house_scene.txt";
+  // Per process: other checkouts may run this test at the same moment.
+  const std::string path = ::testing::TempDir() + "house_scene_" + std::to_string(::getpid()) + ".txt";
   ASSERT_TRUE(WriteSceneDump(path.c_str()));
   const std::string dump = worldtest::ReadText(path);
   const std::string header = dump.substr(0, dump.find('\n') + 1);

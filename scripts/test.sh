@@ -48,8 +48,9 @@ build "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BEN
 export WINEPREFIX="$ROOT/build-win/wine" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=d"
 rm -rf "$WINEPREFIX"; mkdir -p "$WINEPREFIX"
+WINE_UP=1
+/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; WINE_UP=1
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
 build "$ROOT/build-win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BENCH=OFF -DQM_HOST_TOOLS="$ROOT/build/tools"

@@ -89,6 +89,8 @@ void InstallGameHooks() {
   UiHooks ui;
   ui.itemLabel = [](const char* mesh) { return ItemLabel(mesh ? mesh : ""); };
   ui.isHolding = IsHolding;
+  ui.clueRows = ClueRows;
+  ui.isClueFound = [](int32_t row) { return IsClueFound(row); };
   // The HUDDUMP trace also says where the player stands, what the prompt is, the night and the
   // last visit's outcome, so tests can steer the game by what it shows.
   ui.appendHudDumpLines = [](std::string& out) {

@@ -5,6 +5,8 @@
 
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "story/story.h"
+#include "talk/talk.h"
 #include "ui/ui_internal.h"
 
 namespace {
@@ -228,5 +230,3 @@ std::string DecodeOverlay(std::span<const OverlayVertex> vertices, uint16_t font
   flushRuns();
   return out;
 }
-
-void ComposeHudFrame() { DrawMenus(OverlayQuadCallback, nullptr); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "world/interact.h"
 #include "world/world.h"
 
 // ============================================================================================
@@ -229,6 +230,9 @@ struct UiHooks {
   bool (*isHolding)() = nullptr;
   /// Lines the shell adds to the HUDDUMP trace after the overlay text (each ending in "\n").
   void (*appendHudDumpLines)(std::string& out) = nullptr;
+  /// The house's clue table and whether a clue row was found (unset: no texts, nothing found).
+  const std::array<ClueRow, cClueCount>& (*clueRows)() = nullptr;
+  bool (*isClueFound)(int32_t row) = nullptr;
 };
 void SetUiHooks(const UiHooks& hooks);
 

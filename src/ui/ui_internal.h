@@ -22,3 +22,5 @@ uint16_t FontY();
 void ApplySoundSettings();
 /// The Options row at index `i` shows a value (not an action).
 inline bool IsValueRow(const OptionRow& row) { return !row.action; }
+/// The frame's composition (everything before the tuning panel).
+void ComposeHudFrame();

@@ -710,10 +710,12 @@ TEST_F(PlaythroughTest, TheChinaTalksOnceItHasAnswered) {
 
 TEST_F(PlaythroughTest, TheBillFoldsAndARetraction) {
   const Playthrough run = Play("--nights 1", "where is your wife?\nyou are lying\nshow me\n"
-                                             "why lie?\nI take it back\n");
+                                             "why lie?\nwhen?\nI take it back\n");
   EXPECT_THAT(run.output, HasSubstr("  HE: Lying? I have the bill."));
   EXPECT_THAT(run.output, HasSubstr("  YOU: show me\n  HE: [Paper rustles at the slot"));
   EXPECT_THAT(run.output, HasSubstr("  YOU: why lie?\n  HE: Because you'd have asked"));
+  // The fold's "when?" is his question for the case stage: when she left.
+  EXPECT_THAT(run.output, HasSubstr("  YOU: when?\n  HE: She left at twenty to six."));
   EXPECT_THAT(run.output, HasSubstr("  YOU: I take it back\n  HE: Taken back."));
 }
 
@@ -822,7 +824,7 @@ TEST_F(PlaythroughTest, ProbingHisAccountThenTheTruth) {
   EXPECT_THAT(run.output, HasSubstr("  YOU: you never actually saw her\n  HE: No. You're right."));
   EXPECT_THAT(run.output, HasSubstr("  YOU: what will you tell the police?\n  HE: I'll tell them"));
   EXPECT_THAT(run.output, HasSubstr("  YOU: what are you hiding?\n  HE: [The light on the landing"));
-  EXPECT_THAT(run.output, HasSubstr("  YOU: you should confess\n  HE: She's safe?"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: you should confess\n  HE: You want me to go to them."));
   EXPECT_THAT(run.outcomes, ElementsAreArray({"ending:gone"}));
   EXPECT_THAT(run.save, HasSubstr("\nclaim.unseen=1\n"));
   EXPECT_THAT(run.save, HasSubstr("\nclaim.denied=1\n"));

@@ -72,3 +72,26 @@ void BreachPhase(float dt, bool playing, bool cinematic);
 void NoteVisitBegan();
 /// Prop `prop` was taken out of the house for a keepsake or a hand-over during this visit.
 void NoteParkedForVisit(int32_t prop);
+
+// ---- The household's scripted interactions (director_household.cpp) ------------------------------
+
+struct PickHit;
+
+/// The blue mug took F while its prompt is up (the inspecting step): the first look, a tap, or
+/// the one tap back while the locked room answers.
+void MugInspected();
+/// The television in the inspecting step (`inspecting`: the step runs this frame): the tape's
+/// prompt, its start on F, its rings and "case.tape". When the step does not run while playing
+/// the tape stops.
+void TelevisionStep(float dt, bool playing, bool inspecting, const PickHit& hit);
+/// The screen is under the view ray and no prop hides it.
+bool TelevisionAimed(const PlayerPose& pose, const PickHit& hit);
+/// After the HUD countdowns and before using and grabbing: the mug's timers, the bedside ring,
+/// the knock on the locked room and its answer. `hit` is the frame's pick ray.
+void RunHouseholdInteractions(float dt, bool playing, bool cinematic, const PickHit& hit);
+/// After the doors have swung: the locked room's rattle and its dimmed light.
+void HouseholdDoorStep(float dt, bool playing, bool cinematic);
+/// The locked room's door opening (0..1) at rattle time t.
+float RattleEnvelope(float t);
+/// Light 11's dimmer factor at dip time t.
+float RoomLightDip(float t);

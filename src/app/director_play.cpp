@@ -272,9 +272,13 @@ void InteractionPhase(float dt, bool playing, bool cinematic) {
   }
   in.ePressed = 0;
   // 7. Inspecting.
-  if (!cinematic && playing && free && d.peepholeBlend <= 0) {
+  const bool inspecting = !cinematic && playing && free && d.peepholeBlend <= 0;
+  if (inspecting) {
     int32_t k = hit.kind == 1 ? ClueKind(hitMesh.c_str()) : -1;
-    if (hit.kind == 1 && d.breachTimer < 0 && hitMesh == "ruth_cup") prompt = "Blue mug   F inspect";
+    if (hit.kind == 1 && d.breachTimer < 0 && hitMesh == "ruth_cup") {
+      prompt = "Blue mug   F inspect";
+      if (in.inspectPressed) MugInspected();
+    }
     if (k >= 0) {
       prompt += "   F inspect";
       if (in.inspectPressed) InspectClue(k);
@@ -290,6 +294,8 @@ void InteractionPhase(float dt, bool playing, bool cinematic) {
       }
     }
   }
+  // The television and its tape, which stops when the step cannot run.
+  TelevisionStep(dt, playing, inspecting, hit);
   in.inspectPressed = 0;
   // 8. Notes (Tab).
   if (playing) {
@@ -318,6 +324,8 @@ void InteractionPhase(float dt, bool playing, bool cinematic) {
     }
     d.clueViewTimer = std::max(d.clueViewTimer - dt, 0.0f);
   }
+  // The mug's reply, the bedside ring and the locked room's answer; then the bedroom knocking.
+  RunHouseholdInteractions(dt, playing, cinematic, hit);
   BedroomKnocking(dt, playing, cinematic, aimedDoor);
   // 10. Using and grabbing.
   if (in.usePressed) {
@@ -526,6 +534,8 @@ void MovementPhase(float dt, bool playing, bool cinematic) {
       door.angle = door.closedYaw, door.speed = 0;
     if (Instance* leaf = GetInstance(static_cast<int64_t>(door.instance))) leaf->yaw = door.angle;
   }
+  // The locked room's door then rattles, and its light dips.
+  HouseholdDoorStep(dt, playing, cinematic);
   // 7. Sound hand-off.
   for (size_t i = 0; i < doors.size(); ++i) UpdateDoorSound(static_cast<int32_t>(i), doors[i].angle, doors[i].speed);
   const Vec3 eye = Eye();

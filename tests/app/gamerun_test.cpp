@@ -113,7 +113,8 @@ TEST_F(GamerunTest, NightOneOnFootThroughTheBedroomDoorTheSugarVisitAndBackToBed
       "UNTIL active",     // walking up to the front door starts the visit
       "LOG NIGHT1 done",
       // Opening the bedroom door while the visitor knows where to find you.
-      "SOUND PlayDoorStrike 2 1.350 0 1",
+      // (the locked room rattled on the way: its blows leave the shake's sign either way)
+      "SOUND PlayDoorStrike 2 1.350 0 ",
       "  HE: I'm sorry. I came round the wrong way.",
       "LOG NIGHT1 refused",
       "prompt \"Bed   E sleep\"",

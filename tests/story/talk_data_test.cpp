@@ -804,8 +804,8 @@ TEST_F(PlaythroughTest, TheQuestionsThatLeadToTheBackBedroom) {
       Play("--nights 1", "when did ruth leave?\nher keys?\nwhat about her coat?\n"
                          "why is the keyhole covered?\nno\n");
   EXPECT_THAT(run.output, HasSubstr("  YOU: when did ruth leave?\n  HE: She left at twenty to six."));
-  EXPECT_THAT(run.output, HasSubstr("  YOU: her keys?\n  HE: She took the spare key off the hook."));
-  EXPECT_THAT(run.output, HasSubstr("  YOU: what about her coat?\n  HE: There's a hole in the pocket"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: her keys?\n  HE: Her keys are still in our lock."));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: what about her coat?\n  HE: Her coat's still on its hook"));
   EXPECT_THAT(run.output, HasSubstr("  YOU: why is the keyhole covered?\n  HE: [The light on the landing"));
   EXPECT_THAT(run.outcomes, ElementsAreArray({"ending:confession"}));
   EXPECT_THAT(run.save, HasSubstr("\nasked.coat=1\n"));

@@ -161,6 +161,95 @@ TEST_F(GamerunTest, CaughtInTheEntranceTheVisitIsReplayed) {
   });
 }
 
+TEST_F(GamerunTest, HiddenInTheBedroomTheBreakInEndsSurvivedWithWhereAndHow) {
+  const Result r = Run("hidden_survived.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG BREACH chain",
+      "SOUND PlayDoorStrike 2 1.240 0",  // the forcing: 0.38, 1.35 and 2.05 s
+      "SOUND PlayDoorStrike 2 1.240 0",
+      "SOUND PlayDoorStrike 2 1.240 0",
+      "CREATURE PlaceCreature 22.8800 0.0000 11.2375 up 0.0 1.0 0.0 fwd -1.0 0.0 0.0 grid 23.20 20.30",
+      "LOG BREACH inside",
+      "CREATURE DeactivateCreature",
+      "SOUND PlayDoorStrike 1 0.600 0",
+      "LOG BREACH survived",
+  });
+  EXPECT_EQ(r.trace.find("BREACH caught"), std::string::npos);
+  for (const char* fact : {"\nbreach.x=346\n", "\nbreach.z=1650\n", "\nbreach.room=bedroom\n",
+                           "\nbreach.hidden=1\n", "\nbreach.escapes=1\n", "\nbreach.checked=0\n",
+                           "\nbreach.diverted=0\n", "\nbreach.remembered=0\n", "\nsurvived=1\n"})
+    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+}
+
+// The flat before the first visit: the mug, the tape and the locked room.
+TEST_F(GamerunTest, TheMugTheTapeAndTheLockedRoomAnswer) {
+  const Result r = Run("household.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "UNTIL prompt Blue mug   F inspect",
+      "SOUND PlaySound china_set 0.480 0.900",    // the first look
+      "SOUND PlaySound china_spoon 0.610 1.040",  // a tap
+      "SOUND PlaySound china_spoon 0.610 0.930",  // the second
+      "SOUND PlaySoundAt ring_reply 12.325 1.380 12.325 1.100 0.920 7.0",
+      "LOG CUP reply from locked room",
+      "SOUND PlaySound china_spoon 0.700 0.940",
+      "LOG CUP one tap back",
+      "SOUND PlaySoundAt step_tile_5 13.000 0.200 11.100 0.780 0.830 5.0",
+      "SOUND PlaySoundAt step_tile_5 18.850 0.200 11.100 0.780 0.965 5.0",
+      "UNTIL prompt VHS tape   F inspect",
+      "UNTIL prompt F   Play VHS",
+      "SOUND PlaySoundAt receiver_lift 0.610 1.290 3.190 0.520 0.750 2.0",
+      "SOUND PlaySoundAt ring_reply 0.610 1.290 3.190 0.640 0.940 1.7",
+      "SOUND PlaySoundAt ring_reply 0.610 1.290 3.190 0.640 0.810 1.7",  // the platform's second ring
+      // Walking up to the locked room: it rattles, seven blows, the last one settling.
+      "SOUND PlayDoorLocked 12.325 1.100 12.325 0 0",
+      "SOUND PlayDoorStrike 0 1.120 0",
+      "SOUND PlayDoorLocked 12.325 1.100 12.325 1 0",
+      "SOUND PlayDoorStrike 0 0.830 0",
+      "UNTIL prompt E   Knock",
+      "SOUND PlaySoundAt knuckle 12.365 1.340 12.285 0.690 1.000 2.0",
+      "SOUND PlaySoundAt ring_reply 12.275 1.410 12.445 0.860 1.000 2.0",
+      "UNTIL prompt Locked",  // answered tonight: no second knock
+  });
+  for (const char* fact : {"\ntea.inspected=1\n", "\ntea.reply=1\n", "\ntea.allclear=1\n", "\ncase.tape=1\n",
+                           "\nheard.ring=1\n"})
+    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+}
+
+// The knocking inside the bedroom after the first visit, answered by tapping back and by waiting.
+TEST_F(GamerunTest, TheBedroomKnockingAnsweredByTappingOrByWaitingBringsHimBackForSugar) {
+  const std::string knock = "7.070 1.270 12.395";
+  struct Case {
+    const char* script;
+    std::vector<std::string> lines;
+    const char* greeting;
+  } cases[] = {
+      {"bedroom_tapped.txt",
+       {"LOG NIGHT1 done", "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
+        "UNTIL prompt [ Knocking inside your bedroom ]", "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0", "UNTIL prompt E   Tap twice   /   Wait",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.583 1.130 2.0", "UNTIL prompt [ Two taps ]",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.583 1.130 2.0",
+        "SOUND PlaySoundAt door_open_slow " + knock + " 0.752 0.790 3.0", "UNTIL prompt [ The latch lifts ]",
+        "SOUND PlaySoundAt door_shut " + knock + " 0.940 0.820 3.0", "UNTIL active"},
+       "  HE: You tapped back. I heard you through the wall."},
+      {"bedroom_waited.txt",
+       {"LOG NIGHT1 done", "UNTIL prompt [ Knocking inside your bedroom ]", "UNTIL prompt E   Tap twice   /   Wait",
+        "SOUND PlaySoundAt door_latch " + knock + " 0.724 0.750 3.0", "UNTIL active"},
+       "  HE: You waited. That was wise."},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const Result r = Run(c.script);
+    EXPECT_EQ(r.status, 0) << c.script << r.trace;
+    ExpectInOrder(r.trace, c.lines);
+    EXPECT_NE(r.trace.find(c.greeting), std::string::npos) << c.script;
+    EXPECT_EQ(r.trace.find("PlayDoorStrike 2 1.350"), std::string::npos) << "the door was not opened on him";
+  }
+}
+
 TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {
   const std::string tool = std::string(QM_RUNTIME_DIR) + "/gamerun";
   const fs::path save = fs::temp_directory_path() / ("qm_gamerun_bad_" + std::to_string(::getpid()) + ".ini");

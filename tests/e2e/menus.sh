@@ -27,6 +27,8 @@ press() { xdotool key "$1"; wait_dump "$2"; }
 
 run_game() {
   rm -f "$DUMP"
+  # The pointer waits off the window: one left over an item picks that item when the window opens.
+  xdotool mousemove 1599 899
   start_bg "$GAME/stdout.txt" env -C / SHOTWH=1280x720 LOCALAPPDATA="$APPDATA" HUDDUMP="$DUMP" "$GAME/quillmere" "$@"
   PID=$QM_PID
   QM_LOG="$GAME/quillmere.log"

@@ -24,6 +24,16 @@ wait_dump() {
 }
 # press KEY REGEX: one key, then waits for its effect (keys pressed in one frame would count once).
 press() { xdotool key "$1"; wait_dump "$2"; }
+# first_input CMD REGEX: the first input after the window took the focus can be lost while the
+# focus settles: give it ten seconds (many frames) to show, then send it once more.
+first_input() {
+  local cmd=$1 re=$2 end=$((SECONDS + 10))
+  $cmd
+  while ((SECONDS < end)); do dump_has "$re" && return 0; sleep 0.05; done
+  echo "the first input showed nothing in 10 s; sending it again"
+  $cmd
+  wait_dump "$re"
+}
 
 run_game() {
   rm -f "$DUMP"
@@ -41,9 +51,9 @@ run_game() {
 
 # A click on the title's "Options" (canvas 100, 122; the 1280 × 720 window scales the canvas by 3
 # and centres it one pixel in), then the field of view as Options shows it.
+click_options() { xdotool mousemove --window "$WID" 301 366 click 1; }
 click_options_and_expect_fov() {
-  xdotool mousemove --window "$WID" 301 366 click 1
-  wait_dump '"OPTIONS"'
+  first_input click_options '"OPTIONS"'
   wait_dump "text [0-9]+,132 lower 8 [0-9a-f]+ \"$1\""
 }
 
@@ -59,7 +69,7 @@ wait_dump '"FIRST NIGHT"'
 items=$(grep -cE '^text 73,(104|119|134|149|164|179) lower 8 ' "$DUMP")
 [ "$items" = 6 ] || { cat "$DUMP"; fail "the title shows $items items, not 6"; }
 wait_for_good_frame "$WID" "$SHOTS/menus_title.png" "$QM_WAIT" "$PID"
-press Down '^box 67,116,119,14 '
+first_input "xdotool key Down" '^box 67,116,119,14 '
 press Return '"OPTIONS"'
 wait_for_good_frame "$WID" "$SHOTS/menus_options.png" "$QM_WAIT" "$PID"
 for y in 86 98 110 122 134; do press Down "^box 73,$y,3,4 "; done

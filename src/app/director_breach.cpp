@@ -254,7 +254,10 @@ void Retry() {
   // since then, which those facts no longer record, is back where it was.
   for (int32_t prop : gBreach.parkedThisVisit) {
     const Instance* inst = GetInstance(DynamicPropInstance(prop));
-    if (inst && GetFactInt("gave." + inst->mesh, 0) < 1) RestoreProp(prop);
+    if (!inst || GetFactInt("gave." + inst->mesh, 0) >= 1) continue;
+    // One still resting in the letter slot would otherwise stay drawn there, away from its body.
+    if (d.slotPropIndex == prop) d.slotPropIndex = -1, d.slotPropTimer = -1;
+    RestoreProp(prop);
   }
   gBreach.parkedThisVisit.clear();
   LogLine("BREACH retry");

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "recording_standin.h"
+#include "story/story.h"
 #include "talk/talk.h"
 #include "world/interact.h"
 #include "world/world.h"
@@ -35,6 +36,7 @@ class HouseholdTest : public ::testing::Test {
     plat::SetEnv("TALKSAVE", save_.c_str());
     standin::Reset();
     ResetFacts();
+    ResetConversationState();  // no visit left over from another case
     Director() = DirectorState{};
     Input() = InputState{};
     Pose() = PlayerPose{5.0f, 1.6f, 10.0f, 0, 0};

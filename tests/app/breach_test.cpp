@@ -258,8 +258,12 @@ TEST_F(SearchTest, HiddenTimeRunsAtItsRateAndStopsWhileHeHeard) {
     d.noiseDistance = c.noise;
     BreachPhase(0.02f, true, false);
     EXPECT_NEAR(d.hiddenTime, 1.0f + 0.02f * c.rate, 1e-5f) << c.what;
-    if (c.log) EXPECT_TRUE(Logged(c.log)) << c.what;
-    if (c.divert > 0) EXPECT_EQ(d.searchTarget[0], 5.0f) << c.what;
+    if (c.log) {
+      EXPECT_TRUE(Logged(c.log)) << c.what;
+    }
+    if (c.divert > 0) {
+      EXPECT_EQ(d.searchTarget[0], 5.0f) << c.what;
+    }
     if (c.noise > 0) {
       EXPECT_EQ(d.searchTarget[0], 14.0f) << "he goes to the noise";
       EXPECT_FLOAT_EQ(d.revealTimer, 0.8f);

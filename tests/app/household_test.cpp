@@ -123,7 +123,9 @@ TEST_F(HouseholdTest, TheMugsWindowClosesWhenSomethingElseHappens) {
     c.interrupt();
     Countdown();
     EXPECT_EQ(Director().teaWindow, 0) << c.what;
-    if (Director().clueViewTimer <= 0) EXPECT_EQ(Director().cupReplyTimer, -1) << c.what;
+    if (Director().clueViewTimer <= 0) {
+      EXPECT_EQ(Director().cupReplyTimer, -1) << c.what;
+    }
   }
   SetUp();
   MugInspected();

@@ -123,14 +123,16 @@ constexpr RuthRowText cRuthRows[5] = {
 bool Fact(const char* key) { return GetFactInt(key, 0) != 0; }
 bool Fact(const std::string& key) { return GetFactInt(key, 0) != 0; }
 
+// The house's own clue table and found facts unless the shell installed others, so a card drawn
+// by a tool or a test without hooks still shows the real headings and what the facts say.
 const ClueRow* Clue(int32_t row) {
+  if (row < 0 || row >= cClueCount) return nullptr;
   const UiHooks& hooks = GetUiHooks();
-  if (!hooks.clueRows || row < 0 || row >= cClueCount) return nullptr;
-  return &hooks.clueRows()[size_t(row)];
+  return &(hooks.clueRows ? hooks.clueRows() : ClueRows())[size_t(row)];
 }
 bool Found(int32_t row) {
   const UiHooks& hooks = GetUiHooks();
-  return hooks.isClueFound && hooks.isClueFound(row);
+  return hooks.isClueFound ? hooks.isClueFound(row) : IsClueFound(row);
 }
 
 std::string NightText(uint32_t night) {

@@ -230,7 +230,7 @@ struct UiHooks {
   bool (*isHolding)() = nullptr;
   /// Lines the shell adds to the HUDDUMP trace after the overlay text (each ending in "\n").
   void (*appendHudDumpLines)(std::string& out) = nullptr;
-  /// The house's clue table and whether a clue row was found (unset: no texts, nothing found).
+  /// The clue table and whether a clue row was found (unset: the house's own table and facts).
   const std::array<ClueRow, cClueCount>& (*clueRows)() = nullptr;
   bool (*isClueFound)(int32_t row) = nullptr;
 };

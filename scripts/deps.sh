@@ -46,7 +46,7 @@ APT_PKGS=(build-essential cmake pkg-config ninja-build dpkg-dev openssl ca-certi
   libxinerama-dev libxkbcommon-dev libxxf86vm-dev libxtst-dev libwayland-dev wayland-protocols
   libdecor-0-dev libegl-dev libgl-dev libgles-dev libgbm-dev libdrm-dev libasound2-dev
   libpulse-dev libdbus-1-dev libudev-dev libvulkan-dev libvulkan1
-  xvfb xauth x11-utils openbox xfonts-base xdotool wmctrl imagemagick)
+  xvfb xauth x11-utils openbox xfonts-base xdotool wmctrl imagemagick pulseaudio pulseaudio-utils)
 missing=()
 for p in "${APT_PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

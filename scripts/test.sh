@@ -75,7 +75,8 @@ CTEST_ARGS=(-L unit); run_ctest "$ROOT/build-asan" env ASAN_OPTIONS=detect_leaks
 echo "== fuzzing"
 CTEST_ARGS=(-L fuzz); run_ctest "$ROOT/build-fuzz" env
 echo "== Windows build under Wine"
-CTEST_ARGS=(-L "unit|e2e"); run_ctest "$ROOT/build-win" env
+# The unit tests and the Windows window test; the other end-to-end tests drive the Linux programs.
+CTEST_ARGS=(-L "unit|wine"); run_ctest "$ROOT/build-win" env
 echo "== all tests took $(( $(date +%s) - start )) s"
 total=$(awk '{n += $NF} END {print n + 0}' "$SUMMARY")
 failed=$(awk '{for (i = 1; i < NF; i++) if ($(i + 1) ~ /^tests?$/ && $(i + 2) == "failed") n += $i} END {print n + 0}' "$SUMMARY")

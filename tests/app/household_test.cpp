@@ -33,7 +33,7 @@ class HouseholdTest : public ::testing::Test {
  protected:
   void SetUp() override {
     save_ = std::filesystem::temp_directory_path() / ("qm_household_" + std::to_string(::getpid()) + ".ini");
-    plat::SetEnv("TALKSAVE", save_.c_str());
+    plat::SetEnv("TALKSAVE", save_.string().c_str());
     standin::Reset();
     ResetFacts();
     ResetConversationState();  // no visit left over from another case

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "audio_test_util.h"
+#include "../test_files.h"
 
 using namespace audiotest;
 
@@ -174,11 +175,7 @@ TEST(SoundBank, TheGeneratedBankHoldsEveryRequestedNameAndLoadsWithoutALogLine) 
   AudioRig rig;
   std::filesystem::create_directories(rig.folder.path / "assets");
   std::filesystem::copy_file(game / "assets/room.bank", rig.folder.path / "assets/room.bank");
-  // A link where the system makes one, else a copy (Wine has no folder links).
-  std::error_code linkFailed;
-  std::filesystem::create_directory_symlink(game / "music", rig.folder.path / "music", linkFailed);
-  if (linkFailed)
-    std::filesystem::copy(game / "music", rig.folder.path / "music", std::filesystem::copy_options::recursive);
+  LinkOrCopyFolder(game / "music", rig.folder.path / "music");
   ASSERT_TRUE(rig.Start());
   std::set<std::string> loaded = LoadedNames();
   EXPECT_EQ(loaded, wanted);

@@ -20,6 +20,7 @@
 #include "world/world.h"
 
 #include "../render/gpu_test_util.h"
+#include "../test_files.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string MakeRunFolder() {
   EXPECT_NE(dir, nullptr);
   const std::filesystem::path folder = dir ? dir : "/tmp";
   for (const char* sub : {"shaders", "assets"})
-    std::filesystem::create_directory_symlink(std::filesystem::path(QM_RUNTIME_DIR) / sub, folder / sub);
+    LinkOrCopyFolder(std::filesystem::path(QM_RUNTIME_DIR) / sub, folder / sub);
   EXPECT_TRUE(plat::SetCurrentDir(folder.string()));
   return folder.string();
 }

@@ -13,6 +13,7 @@
 #include "creature_test_util.h"
 #include "platform/platform.h"
 #include "world/world.h"
+#include "../test_files.h"
 
 using namespace ctest;
 using creature::bones;
@@ -27,8 +28,7 @@ class HouseChase : public ::testing::Test {
     char pattern[] = "/tmp/qm_creature_house_XXXXXX";
     const char* dir = mkdtemp(pattern);
     ASSERT_NE(dir, nullptr);
-    std::filesystem::create_directory_symlink(std::filesystem::path(QM_RUNTIME_DIR) / "assets",
-                                              std::filesystem::path(dir) / "assets");
+    LinkOrCopyFolder(std::filesystem::path(QM_RUNTIME_DIR) / "assets", std::filesystem::path(dir) / "assets");
     ASSERT_TRUE(plat::SetCurrentDir(dir));
     ClearHouse();
     ShutdownModels();
@@ -127,8 +127,9 @@ TEST_F(HouseChase, CrawlDumpIsTheSameOnEveryRun) {
   EXPECT_EQ(count, bones.size() + 9);
   EXPECT_EQ(feet, 8u);
   EXPECT_EQ(body, 1u);
-#if !defined(__SANITIZE_ADDRESS__) && defined(__OPTIMIZE__)
-  // Golden of the optimised build (the debug and sanitizer builds may round differently).
+#if !defined(__SANITIZE_ADDRESS__) && defined(__OPTIMIZE__) && !defined(_WIN32)
+  // Golden of the optimised Linux build (the debug and sanitizer builds may round differently,
+  // and the Windows C library's sin and cos differ in their last bits).
   EXPECT_EQ(Fnv(first.data(), first.size()), 18232007877037139016ull) << first.substr(first.rfind("BODY"));
 #endif
 }

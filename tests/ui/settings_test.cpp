@@ -121,7 +121,7 @@ TEST(SettingsText, RoundTripKeepsTwoDecimalsAndIsStable) {
 
 TEST_F(UiTest, SafeSkipsTheFileAndALaterSaveOverwritesIt) {
   std::filesystem::create_directories(root + "/Quillmere");
-  std::ofstream(SettingsFile()) << "version=1\n[access]\nfov=99\n";
+  std::ofstream(SettingsFile(), std::ios::binary) << "version=1\n[access]\nfov=99\n";
   LoadSettingsAndMenus(uitest::FakeAlloc);
   EXPECT_EQ(GetSettings().fov, 99);
   SetCommandLineText("quillmere --window --safer");  // inside a longer argument counts
@@ -141,13 +141,16 @@ TEST_F(UiTest, SaveCreatesMissingFoldersAndLeavesNoTemporaryFile) {
 
 TEST_F(UiTest, AFailedWriteReplacesNothing) {
   std::filesystem::create_directories(root + "/Quillmere");
-  std::ofstream(SettingsFile()) << "version=1\n[access]\nfov=99\n";
+  std::ofstream(SettingsFile(), std::ios::binary) << "version=1\n[access]\nfov=99\n";
   std::filesystem::create_directories(SettingsFile() + ".tmp");  // the temporary file cannot be made
   EXPECT_FALSE(SaveSettings());
   EXPECT_EQ(ReadText(SettingsFile()), "version=1\n[access]\nfov=99\n");
 }
 
 TEST_F(UiTest, NoPerUserFolderReadsAndWritesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows always answers with its known local application-data folder";
+#endif
   plat::SetEnv("LOCALAPPDATA", "");
   plat::SetEnv("XDG_DATA_HOME", "");
   const char* home = std::getenv("HOME");

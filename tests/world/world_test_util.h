@@ -7,14 +7,7 @@
 #include <string>
 
 #include "world/world.h"
-
-// Puts the program's generated assets into a test's own folder: a symbolic link where the
-// system has them, else a copy (Windows without the privilege to link, or Wine).
-inline void LinkOrCopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code ec;
-  std::filesystem::create_directory_symlink(from, to, ec);
-  if (ec) std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-}
+#include "../test_files.h"
 
 namespace worldtest {
 

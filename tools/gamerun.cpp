@@ -209,6 +209,17 @@ bool Command(const std::string& raw) {
     args >> key;
     std::getline(args >> std::ws, value);
     SetFact(key, value);
+  } else if (cmd == "door") {  // a door's angle off its closed yaw, as the frame left it
+    int i = -1;
+    args >> i;
+    const std::vector<Door>& doors = DoorList();
+    if (i < 0 || i >= static_cast<int>(doors.size())) {
+      Trace("ERROR no door %d", i);
+      return false;
+    }
+    const Instance* leaf = GetInstance(static_cast<int64_t>(doors[i].instance));
+    Trace("DOOR %d open %.4f leaf %.4f", i, doors[i].angle - doors[i].closedYaw,
+          leaf ? leaf->yaw - doors[i].closedYaw : 0.0f);
   } else if (cmd == "save") {
     WriteSaveFile();
   } else if (cmd == "until") {

@@ -529,7 +529,10 @@ void MovementPhase(float dt, bool playing, bool cinematic) {
         pose.x = qx, pose.z = qz;
       }
     }
-    if (static_cast<int32_t>(i) != d.grabbedDoor && std::fabs(door.angle - door.closedYaw) < 0.17453294f &&
+    // While the bedroom knocking is armed door 1 moves only as the knocks move it; settling would
+    // snap its small twitch and the start of its opening shut before either is seen.
+    const bool scripted = i == 1 && d.bedroomKnockArmed;
+    if (static_cast<int32_t>(i) != d.grabbedDoor && !scripted && std::fabs(door.angle - door.closedYaw) < 0.17453294f &&
         std::fabs(door.speed) < 0.8f)
       door.angle = door.closedYaw, door.speed = 0;
     if (Instance* leaf = GetInstance(static_cast<int64_t>(door.instance))) leaf->yaw = door.angle;

@@ -227,11 +227,14 @@ TEST_F(GamerunTest, TheBedroomKnockingAnsweredByTappingOrByWaitingBringsHimBackF
   } cases[] = {
       {"bedroom_tapped.txt",
        {"LOG NIGHT1 done", "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
-        "UNTIL prompt [ Knocking inside your bedroom ]", "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
+        "UNTIL prompt [ Knocking inside your bedroom ]",
+        "DOOR 1 open 0.0409 leaf 0.0409",  // the door twitches under the knock, and is drawn so
+        "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
         "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0", "UNTIL prompt E   Tap twice   /   Wait",
         "SOUND PlaySoundAt knuckle " + knock + " 0.583 1.130 2.0", "UNTIL prompt [ Two taps ]",
         "SOUND PlaySoundAt knuckle " + knock + " 0.583 1.130 2.0",
         "SOUND PlaySoundAt door_open_slow " + knock + " 0.752 0.790 3.0", "UNTIL prompt [ The latch lifts ]",
+        "DOOR 1 open 0.0919 leaf 0.0919",  // opening a crack
         "SOUND PlaySoundAt door_shut " + knock + " 0.940 0.820 3.0", "UNTIL active"},
        "  HE: You tapped back. I heard you through the wall."},
       {"bedroom_waited.txt",

@@ -196,8 +196,9 @@ std::string DecodeOverlay(std::span<const OverlayVertex> vertices, uint16_t font
     if (!runs.empty()) {
       Run& r = runs.back();
       if (r.kind == gq.kind && r.size == gq.w && r.y == gq.y && SameColour(gq, r) && gq.x > r.lastX) {
+        // A gap of more than eight spaces is another text that happens to share the line.
         const float steps = (gq.x - r.lastX) / r.advance;
-        if (steps >= 0.99f && std::fabs(steps - std::round(steps)) < 0.01f) {
+        if (steps >= 0.99f && steps < 9.5f && std::fabs(steps - std::round(steps)) < 0.01f) {
           r.text.append(size_t(std::round(steps)) - 1, ' ');
           joined = true;
         } else if (r.text.size() == 1 && r.size >= 16 && gq.x - r.lastX <= r.size * 1.25f) {

@@ -146,6 +146,10 @@ Signal Creak(float seconds, const std::function<float(float)>& rate, const std::
     bp.BandPass(m.hz, m.decay);
     for (size_t i = 0; i < s.size(); ++i) s[i] += m.amplitude * bp.Run(pulses[i]) * 6.0f;
   }
+  // The filters' skirts let the pulses' clicks through; wood does not ring that high.
+  OnePole lp;
+  lp.Set(4000.0f * brightness);
+  for (float& v : s) v = lp.Low(v);
   return s;
 }
 
@@ -236,7 +240,8 @@ Signal Bell(float hz, float seconds) {
 /// during each (start, length) burst.
 Signal Ringing(float seconds, const std::vector<std::pair<float, float>>& bursts, bool wrap) {
   Signal s(Frames(seconds));
-  const Signal a = Bell(1180.0f, 0.6f), b = Bell(1410.0f, 0.6f);
+  // Long enough for each strike to ring out, so nothing is cut off mid-ring.
+  const Signal a = Bell(1180.0f, 2.0f), b = Bell(1410.0f, 2.0f);
   for (const auto& [start, length] : bursts) {
     int k = 0;
     for (float t = 0; t < length; t += 1.0f / 40.0f, ++k) MixInto(s, (k % 2) ? b : a, Frames(start + t), 0.5f, wrap);

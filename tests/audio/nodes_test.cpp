@@ -72,22 +72,30 @@ TEST(VoiceFilter, OcclusionLowPassesAtTheFormulasCutoffAndLowersTheDryGain) {
   // 10/11 m puts the fully occluded cutoff at 9000 / 1.2 * 0.12 = 900 Hz (clear: 7500 Hz).
   const float d = 10.0f / 11.0f;
   const std::vector<uint8_t> wav = MakeWav(Tones({200.0f, 900.0f, 4000.0f}, 0.5f, 0.2f));
-  const Rendered clear = RenderPositioned(wav, d, 0, 0.05f);
-  const Rendered occluded = RenderPositioned(wav, d, 2, 0.05f);
-  const size_t from = 100, to = 580;  // 480 frames: whole cycles of 200, 900 and 4000 Hz
-  auto ratio = [&](float hz) {
-    return AmplitudeAt(occluded.pcm, 0, from, to, hz, 48000.0f) / AmplitudeAt(clear.pcm, 0, from, to, hz, 48000.0f);
-  };
-  // What is left at the cutoff once the dry gain (0.45) and the clear filter are taken out.
-  const double atCutoff = ratio(900.0f) / 0.45 * OnePoleGain(7500.0, 900.0, 48000.0);
-  EXPECT_NEAR(20.0 * std::log10(atCutoff), -3.0, 0.5);
-  EXPECT_NEAR(ratio(900.0f), 0.45 * OnePoleGain(900.0, 900.0, 48000.0) / OnePoleGain(7500.0, 900.0, 48000.0), 0.02);
-  // Quieter, and darker: the highs lose far more than the lows.
-  EXPECT_LT(Rms(occluded.pcm, from, to), 0.6f * Rms(clear.pcm, from, to));
-  EXPECT_LT(ratio(4000.0f), 0.3f * ratio(200.0f));
-  // Straight ahead: both channels alike.
-  EXPECT_NEAR(AmplitudeAt(clear.pcm, 0, from, to, 200.0f, 48000.0f),
-              AmplitudeAt(clear.pcm, 1, from, to, 200.0f, 48000.0f), 1e-4f);
+  struct Case {
+    uint32_t rate;
+    size_t to;  // before the shortest comb returns (606 samples at 48 kHz, 557 at 44.1 kHz)
+  } cases[] = {{48000, 580}, {44100, 540}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const double rate = c.rate;
+    const Rendered clear = RenderPositioned(wav, d, 0, 0.05f, c.rate);
+    const Rendered occluded = RenderPositioned(wav, d, 2, 0.05f, c.rate);
+    const size_t from = 100, to = c.to;
+    auto amplitude = [&](const Rendered& r, int ch, float hz) {
+      return AmplitudeAt(r.pcm, ch, from, to, hz, static_cast<float>(rate));
+    };
+    auto ratio = [&](float hz) { return amplitude(occluded, 0, hz) / amplitude(clear, 0, hz); };
+    // What is left at the cutoff once the dry gain (0.45) and the clear filter are taken out.
+    const double atCutoff = ratio(900.0f) / 0.45 * OnePoleGain(7500.0, 900.0, rate);
+    EXPECT_NEAR(20.0 * std::log10(atCutoff), -3.0, 0.5);
+    EXPECT_NEAR(ratio(900.0f), 0.45 * OnePoleGain(900.0, 900.0, rate) / OnePoleGain(7500.0, 900.0, rate), 0.02);
+    // Quieter, and darker: the highs lose far more than the lows.
+    EXPECT_LT(Rms(occluded.pcm, from, to), 0.6f * Rms(clear.pcm, from, to));
+    EXPECT_LT(ratio(4000.0f), 0.3f * ratio(200.0f));
+    // Straight ahead: both channels alike.
+    EXPECT_NEAR(amplitude(clear, 0, 200.0f), amplitude(clear, 1, 200.0f), 1e-4f);
+  }
 }
 
 TEST(VoiceFilter, TargetsFollowDistanceAndOcclusionAndStartWithoutAGlide) {

@@ -25,6 +25,7 @@
 #include "creature/creature.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "render/render.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
@@ -68,21 +69,22 @@ void OnLog(const char* line) {
 
 // The recording renderer: the frame's view, written when it differs from the last one.
 bool RecordRender(float ft, bool override, float x, float y, float z, float yaw, float pitch) {
-  const PlayerPose& p = Pose();
+  const RenderView& v = GetRenderView();
   const DirectorState& d = Director();
-  char line[512];
-  std::snprintf(line, sizeof line,
-                "VIEW dt %.4f override %d pose %.3f %.3f %.3f %.4f %.4f focal %.1f fade %.3f shown %d prompt \"%s\"",
-                ft, override ? 1 : 0, override ? x : p.x, override ? y : p.eyeHeight, override ? z : p.z,
-                override ? yaw : p.yaw, override ? pitch : p.pitch, d.focalLength, d.screenFade,
-                d.creatureShown, Prompt().text.c_str());
+  char line[640];
+  int n = std::snprintf(line, sizeof line,
+                        "VIEW dt %.4f override %d pose %.3f %.3f %.3f %.4f %.4f focal %.1f fade %.3f shown %d prompt \"%s\"",
+                        ft, override ? 1 : 0, v.x, v.eyeY, v.z, v.yaw, v.pitch, d.focalLength, d.screenFade,
+                        d.creatureShown, Prompt().text.c_str());
+  // With an override the camera moved for this frame only; the pose it goes back to follows.
+  if (override && n > 0 && n < static_cast<int>(sizeof line))
+    std::snprintf(line + n, sizeof line - n, " back %.3f %.3f %.3f %.4f %.4f", x, y, z, yaw, pitch);
   // A fade is written at its quarter steps, not every frame of it; the frame time is the same
   // every frame and is left out of the change test.
-  char key[512];
-  std::snprintf(key, sizeof key, "%d %.3f %.3f %.3f %.4f %.4f %.1f %d %d \"%s\"", override ? 1 : 0,
-                override ? x : p.x, override ? y : p.eyeHeight, override ? z : p.z, override ? yaw : p.yaw,
-                override ? pitch : p.pitch, d.focalLength, static_cast<int>(std::floor(d.screenFade * 4.0f)),
-                d.creatureShown, Prompt().text.c_str());
+  char key[640];
+  std::snprintf(key, sizeof key, "%d %.3f %.3f %.3f %.4f %.4f %.1f %d %d \"%s\" %.3f %.3f %.3f %.4f %.4f", override ? 1 : 0,
+                v.x, v.eyeY, v.z, v.yaw, v.pitch, d.focalLength, static_cast<int>(std::floor(d.screenFade * 4.0f)),
+                d.creatureShown, Prompt().text.c_str(), x, y, z, yaw, pitch);
   if (key != gRun.lastView) {
     gRun.lastView = key;
     Trace("%s", line);

@@ -251,6 +251,52 @@ TEST_F(GamerunTest, TheBedroomKnockingAnsweredByTappingOrByWaitingBringsHimBackF
     EXPECT_NE(r.trace.find(c.greeting), std::string::npos) << c.script;
     EXPECT_EQ(r.trace.find("PlayDoorStrike 2 1.350"), std::string::npos) << "the door was not opened on him";
   }
+
+TEST_F(GamerunTest, TheTrueEndingPlaysItsViewAndCallToTheCredits) {
+  const Result r = Run("true_ending.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT4 ending:true",
+      "SOUND PlaySoundAt out_stand 23.700 0.600 11.238 1.000 1.000 1.0",
+      "SOUND PlaySoundAt door_shut 25.600 1.000 12.900 0.650 0.850 3.0",
+      // From 7 s the fixed view, drawn for the frame only.
+      "override 1 pose 23.360 1.530 11.238 0.9200 -0.2370 focal 188.",
+  });
+  EXPECT_TRUE(Marker("true"));
+  EXPECT_NE(r.save.find("\nending=true\n"), std::string::npos);
+}
+
+TEST_F(GamerunTest, ComingInPlaysItsCard) {
+  const Result r = Run("coming_in.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT4 ending:coming_in",
+      "SOUND PlaySoundAt door_latch 23.180 1.020 10.820 0.580 0.730 2.0",
+      "SOUND PlaySoundAt door_locked 23.180 1.020 10.820 0.720 0.820 2.0",
+      "fade 1.000",  // the screen back after the card
+  });
+  EXPECT_TRUE(Marker("coming_in"));
+}
+
+// The title's sway moves the camera for each frame only: every frame goes back to the title pose,
+// so the sway never piles up.
+TEST(Gamerun, TheTitleSwayIsForTheFrameOnly) {
+  const std::string cmd = "printf 'frames 30\\n' | " + std::string(QM_RUNTIME_DIR) + "/gamerun --save " +
+                          (fs::temp_directory_path() / ("qm_gamerun_sway_" + std::to_string(::getpid()) + ".ini")).string();
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  int views = 0;
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string line = buf;
+    if (line.rfind("VIEW ", 0) != 0) continue;
+    ++views;
+    EXPECT_NE(line.find("override 1 pose "), std::string::npos) << line;
+    EXPECT_NE(line.find(" back 2.800 1.600 5.600 1.5708 0.0000"), std::string::npos) << line;
+    EXPECT_EQ(line.find("pose 2.800 1.600 5.600 1.5708 0.0000 "), std::string::npos) << "the drawn camera sways: " << line;
+  }
+  pclose(p);
+  EXPECT_GE(views, 10) << "the sway changes the view every frame";
 }
 
 TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {

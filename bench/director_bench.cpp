@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "creature/creature.h"
 #include "platform/platform.h"
 #include "story/story.h"
 #include "world/physics_internal.h"
@@ -77,6 +78,34 @@ void BM_DirectorFrameInTheVisit(benchmark::State& state) {
   state.counters["visit"] = IsConversationActive() ? 1 : 0;
 }
 BENCHMARK(BM_DirectorFrameInTheVisit)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The heaviest frame: the break-in search running, the player holding a prop, every prop awake.
+void BM_DirectorFrameInTheBreakIn(benchmark::State& state) {
+  House& h = TheHouse();
+  // Hold the first prop a look straight down picks up.
+  for (const DynamicProp& p : DynamicProps()) {
+    JPH::RVec3 c = PhysicsSystemInternal()->GetBodyInterface().GetCenterOfMassPosition(JPH::BodyID(p.body));
+    Pose() = PlayerPose{c.GetX(), c.GetY() + 1.0f, c.GetZ(), 0.0f, -1.5707f};
+    HoldInput grab;
+    grab.grab = grab.hold = 1;
+    UpdateHold(1 / 60.0f, {c.GetX(), c.GetY() + 1.0f, c.GetZ()}, 0.0f, -1.5707f, grab);
+    if (IsHolding()) break;
+  }
+  OnKey('E', true, false);
+  PlaceCreature({22.0f, 0.0f, 11.2375f}, {0, 1, 0}, {-1, 0, 0}, IsWalkable, 23.2f, 20.3f);
+  DirectorState& d = Director();
+  for (auto _ : state) {
+    d.breachTimer = 3.0f;  // searching, long before he gives up
+    d.caughtTimer = -1;
+    d.hiddenTime = 0;
+    h.WakeProps();
+    RunFrameAt(1 / 60.0f);
+  }
+  OnKey('E', false, false);
+  state.counters["holding"] = IsHolding() ? 1 : 0;
+  state.counters["searching"] = d.breachTimer >= 2.23f && d.caughtTimer < 0 ? 1 : 0;
+}
+BENCHMARK(BM_DirectorFrameInTheBreakIn)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

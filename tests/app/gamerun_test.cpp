@@ -299,6 +299,17 @@ TEST(Gamerun, TheTitleSwayIsForTheFrameOnly) {
   EXPECT_GE(views, 10) << "the sway changes the view every frame";
 }
 
+TEST_F(GamerunTest, PromptsBySituationBeforeTheFirstVisit) {
+  const Result r = Run("prompts.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "UNTIL prompt Bed at",  // facing the bed on night 1 before he came: no sleep yet
+      "UNTIL prompt  at",     // back to the bed: nothing
+      "UNTIL prompt Step closer and face the door at",  // aimed at the front door from 1.65 m
+      "UNTIL prompt Door at",                           // door 1 from inside the bedroom
+  });
+}
+
 TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {
   const std::string tool = std::string(QM_RUNTIME_DIR) + "/gamerun";
   const fs::path save = fs::temp_directory_path() / ("qm_gamerun_bad_" + std::to_string(::getpid()) + ".ini");

@@ -72,7 +72,7 @@ bool AtTheDoor() {
   return std::fabs(p.z - 11.2375f) < 0.95f && 23.2f - p.x < 1.95f && std::sin(p.yaw) > 0.48f;
 }
 
-bool HoldControl() { return Input().keyDown['E'] || Input().leftHeld; }
+bool HoldControl() { return Input().keyDown[static_cast<int>('E')] || Input().leftHeld; }
 
 // Segments (a, b) and (c, e) in the plane cross strictly inside both.
 bool SegmentsCross(float ax, float az, float bx, float bz, float cx, float cz, float ex, float ez) {

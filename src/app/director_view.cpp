@@ -304,7 +304,7 @@ void FillHudInputs() {
   HudInputs& h = Hud();
   h.playerControl = d.hudActive != 0;
   h.tabHeld = in.keyDown[cVkTab] != 0;
-  h.mapHeld = in.keyDown['M'] != 0;
+  h.mapHeld = in.keyDown[static_cast<int>('M')] != 0;
   h.notesPage = in.notesPageToggle;
   h.ticketHold = in.notesHoldTimer;
   h.playerX = p.x, h.playerZ = p.z, h.playerYaw = p.yaw;

@@ -251,6 +251,7 @@ TEST_F(GamerunTest, TheBedroomKnockingAnsweredByTappingOrByWaitingBringsHimBackF
     EXPECT_NE(r.trace.find(c.greeting), std::string::npos) << c.script;
     EXPECT_EQ(r.trace.find("PlayDoorStrike 2 1.350"), std::string::npos) << "the door was not opened on him";
   }
+}
 
 TEST_F(GamerunTest, TheTrueEndingPlaysItsViewAndCallToTheCredits) {
   const Result r = Run("true_ending.txt");

@@ -17,6 +17,10 @@ namespace {
 // libFuzzer's own files stay relative to the folder it was started in.
 struct Folders {
   std::filesystem::path quiet, home;
+  ~Folders() {
+    std::error_code ec;
+    if (!quiet.empty()) std::filesystem::remove_all(quiet, ec);
+  }
 };
 
 Folders MakeFolders() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# hud_shot writes every named state as a 426 × 240 PNG with quads in it, and refuses an unknown
+# hud_render writes every named state as a 426 × 240 PNG with quads in it, and refuses an unknown
 # state with exit code 2 and a message, writing nothing.
-# usage: hud_shot_test.sh <hud_shot program>
+# usage: hud_render_test.sh <hud_render program>
 set -u
 TOOL=$1
 OUT=$(mktemp -d); trap 'rm -rf "$OUT"' EXIT

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "talk/talk.h"
 #include "ui/ui.h"
 #include "ui_test_util.h"
 
@@ -236,6 +237,24 @@ TEST_F(MenuStack, EndingsGalleryPagesAndPops) {
   EXPECT_EQ(Cursor(), 2);
   Click(53 + 230, 195);  // "BACK"
   EXPECT_EQ(Top(), ScreenKind::Title);
+}
+
+TEST_F(MenuStack, EndingsOpenOnTheFirstEndingReached) {
+  plat::SetEnv("TALKSAVE", (root + "/save.ini").c_str());  // the markers sit beside the save
+  RecordEnding("true", 4);
+  Up();
+  Up();
+  Up();
+  Enter();
+  ASSERT_EQ(Top(), ScreenKind::Endings);
+  EXPECT_EQ(Cursor(), 3);
+  EXPECT_EQ(Menus().endingNights[3], 4);
+  const std::string text = ComposedText();
+  EXPECT_NE(text.find("\"ENDINGS\""), std::string::npos);
+  EXPECT_NE(text.find("\"1 / 4\""), std::string::npos);
+  EXPECT_NE(text.find("\"04   /   THE CALL\""), std::string::npos);
+  EXPECT_NE(text.find("\"EARLIEST NIGHT    04\""), std::string::npos);
+  plat::SetEnv("TALKSAVE", "");
 }
 
 TEST_F(MenuStack, SceneLevelFollowsTheFadeInSteps) {

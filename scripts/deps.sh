@@ -37,6 +37,11 @@ DAWN_SO_SHA256="3190c3777f2c07fcf6a0640833cbf5d0cde859dc53aed6d9083946d093198788
 DAWN_WIN_NPM_PKG="bun-webgpu-win32-x64@0.1.5"
 DAWN_WIN_NPM_INTEGRITY="sha512-zvnUl4EAsQbKsmZVu+lEJcH8axQ7MiCfqg2OmnHd6uw1THABmHaX0GbpKiHshdgadNN2Nf+4zDyTJB5YMcAdrA=="
 DAWN_WIN_DLL_SHA256="03c6162c2a6c4f432e602738c4e03903d518370b232a8c5cf07dd36ba6dc6441"
+# The Windows DLL carries no debug information; the Linux library of the same release describes
+# the same structs, so the Windows build checks our declarations against its DWARF.
+DAWN_WIN_TWIN_NPM_PKG="bun-webgpu-linux-x64@0.1.5"
+DAWN_WIN_TWIN_NPM_INTEGRITY="sha512-+SYt09k+xDEl/GfcU7L1zdNgm7IlvAFKV5Xl/auBwuprKG5UwXNhjRlRAWfhTMCUZWN+NDf8E+ZQx0cQi9K2/g=="
+DAWN_WIN_TWIN_SO_SHA256="2f8d25b6d3df59ee905da4329981a8c3b87ec1b162808f48c8c329db2ebf4ac4"
 SDL3_VERSION_PREFIX="3.2"
 
 # ---------------------------------------------------------------- 1. the machine's own packages
@@ -244,6 +249,20 @@ if [ -n "$WANT_WINDOWS" ]; then
     install -m 0755 "$tmp/package/webgpu_wrapper.dll" "$DAWN_DLL"
     rm -rf "$tmp"
     echo "$DAWN_WIN_DLL_SHA256  $DAWN_DLL" | sha256sum -c --quiet || die "webgpu_wrapper.dll sha256 mismatch"
+  fi
+  DAWN_TWIN="$WIN/dawn/dwarf/libwebgpu_wrapper.so"
+  if [ ! -f "$DAWN_TWIN" ] || ! echo "$DAWN_WIN_TWIN_SO_SHA256  $DAWN_TWIN" | sha256sum -c --quiet >/dev/null 2>&1; then
+    tmp=$(mktemp -d)
+    say "fetching $DAWN_WIN_TWIN_NPM_PKG (the DWARF that checks the Windows build's declarations)"
+    (cd "$tmp" && npm pack --silent "$DAWN_WIN_TWIN_NPM_PKG" >/dev/null 2>&1) || die "npm package $DAWN_WIN_TWIN_NPM_PKG"
+    tgz=$(ls "$tmp"/*.tgz)
+    got="sha512-$(openssl dgst -sha512 -binary "$tgz" | base64 -w0)"
+    [ "$got" = "$DAWN_WIN_TWIN_NPM_INTEGRITY" ] || die "$DAWN_WIN_TWIN_NPM_PKG integrity mismatch ($got)"
+    tar -xzf "$tgz" -C "$tmp" package/libwebgpu_wrapper.so
+    mkdir -p "$WIN/dawn/dwarf"
+    install -m 0644 "$tmp/package/libwebgpu_wrapper.so" "$DAWN_TWIN"
+    rm -rf "$tmp"
+    echo "$DAWN_WIN_TWIN_SO_SHA256  $DAWN_TWIN" | sha256sum -c --quiet || die "$DAWN_TWIN sha256 mismatch"
   fi
 fi
 

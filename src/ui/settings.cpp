@@ -269,7 +269,7 @@ bool SaveSettings() {
   }
   // Missing parents are created too (a fresh profile may lack the application-data folder).
   for (size_t i = 1; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '/') plat::CreateDir(folder.substr(0, i));
+    if (i == folder.size() || folder[i] == '/' || folder[i] == '\\') plat::CreateDir(folder.substr(0, i));
   }
   if (!plat::WriteFileAtomic(plat::JoinPath(folder, "settings.ini"), FormatSettingsText(gSettings.settings))) {
     LogLinef("settings: could not write %s/settings.ini", folder.c_str());

@@ -149,6 +149,9 @@ TEST_F(UiTest, AFailedWriteReplacesNothing) {
 
 TEST_F(UiTest, NoPerUserFolderReadsAndWritesNothing) {
 #ifdef _WIN32
+  GTEST_SKIP() << "the shell always answers with a local application-data folder";
+#endif
+#ifdef _WIN32
   GTEST_SKIP() << "Windows always answers with its known local application-data folder";
 #endif
   plat::SetEnv("LOCALAPPDATA", "");

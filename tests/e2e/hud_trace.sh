@@ -13,18 +13,21 @@ wait_dump() {
   echo "--- $DUMP"; cat "$DUMP" 2>/dev/null
   fail "the HUD never showed '$re'"
 }
-# press KEY REGEX: one key, then waits for its effect (keys pressed in one frame would count once).
-press() { xdotool key "$1"; wait_dump "$2"; }
-# first_input CMD REGEX: the first input after the window took the focus can be lost while the
-# focus settles: give it ten seconds (many frames) to show, then send it once more.
-first_input() {
+# send_and_wait CMD REGEX: runs CMD (a key or a click) and waits for its effect in the trace. Under
+# a loaded machine an input now and then never reaches the game (seen with the first key after the
+# focus, and once later): when nothing shows for ten seconds (many frames) it is sent once more. A
+# second step that the first one did take would show as a wrong state and fail the test later.
+send_and_wait() {
   local cmd=$1 re=$2 end=$((SECONDS + 10))
   $cmd
   while ((SECONDS < end)); do dump_has "$re" && return 0; sleep 0.05; done
-  echo "the first input showed nothing in 10 s; sending it again"
+  echo "'$cmd' showed nothing in 10 s; sending it again"
   $cmd
   wait_dump "$re"
 }
+# press KEY REGEX: one key, then its effect (keys pressed in one frame would count once).
+press() { send_and_wait "xdotool key $1" "$2"; }
+first_input() { send_and_wait "$@"; }
 
 run_game() {
   rm -f "$DUMP"

@@ -91,8 +91,8 @@ void InstallGameHooks() {
   ui.isHolding = IsHolding;
   ui.clueRows = ClueRows;
   ui.isClueFound = [](int32_t row) { return IsClueFound(row); };
-  // The HUDDUMP trace also says where the player stands, what the prompt is, the night and the
-  // last visit's outcome, so tests can steer the game by what it shows.
+  // The HUDDUMP trace also says where the player stands, what the prompt is, the night, the last
+  // visit's outcome and whether the visitor waits for an answer, so tests can steer the game.
   ui.appendHudDumpLines = [](std::string& out) {
     const PlayerPose& p = Pose();
     char line[256];
@@ -102,6 +102,7 @@ void InstallGameHooks() {
     out += "prompt " + Prompt().text + "\n";
     out += "night " + std::to_string(Director().night) + "\n";
     out += "outcome " + LastVisitOutcome() + "\n";
+    out += std::string("awaiting ") + (IsAwaitingReply() ? "1" : "0") + "\n";
   };
   SetUiHooks(ui);
 }

@@ -3,6 +3,8 @@
 # title, turn and walk to the bedroom door, drag it open, walk the hall to the front door, which
 # starts the visit (screenshot of the door scene), type to the visitor, and "NIGHT1 done" in the log.
 # usage: director_night.sh <program folder> <screenshot folder>
+# A whole night on lavapipe runs slowly on a loaded machine: each wait may take minutes.
+QM_WAIT=${QM_WAIT:-240}
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); SHOTS=$2
 APPDATA=$(private_dir)

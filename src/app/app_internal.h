@@ -68,6 +68,10 @@ void FillHudInputs();
 
 /// The brace, the forced door, the search, caught and retried, or survived.
 void BreachPhase(float dt, bool playing, bool cinematic);
+/// The room at (x, z) m: bedroom, spare, room, hall, bathroom, kitchen or lounge.
+const char* BreachRoomAt(float x, float z);
+/// A position saved in centimetres, rounded.
+int32_t BreachCoordinate(float metres);
 /// A visit began at the door: props parked from now on are put back if it is replayed.
 void NoteVisitBegan();
 /// Prop `prop` was taken out of the house for a keepsake or a hand-over during this visit.

@@ -98,14 +98,6 @@ bool SeesPlayer(Vec3 b, Vec3 eye, float L) {
   return true;
 }
 
-const char* RoomAt(float x, float z) {
-  const float p = x / 1.45f, q = z / 1.45f;
-  if (q > 8.5f) return p < 6 ? "bedroom" : p > 11 ? "spare" : "room";
-  if (q >= 7) return "hall";
-  if (p >= 8 && p < 11 && q > 4) return "bathroom";
-  if (p > 11) return "kitchen";
-  return "lounge";
-}
 
 void Forcing(float before, float T, float dt) {
   DirectorState& d = Director();
@@ -133,12 +125,12 @@ void Survived() {
   DeactivateCreature();
   if (Door* door = FrontDoor()) SetFrontDoorAngle(door->closedYaw);
   d.doorSceneDoneTonight = 1;
-  SetFactInt("breach.x", static_cast<int32_t>(100.0f * p.x + 0.5f));
-  SetFactInt("breach.z", static_cast<int32_t>(100.0f * p.z + 0.5f));
+  SetFactInt("breach.x", BreachCoordinate(p.x));
+  SetFactInt("breach.z", BreachCoordinate(p.z));
   SetFactInt("breach.checked", d.hidingPlaceSearched);
   AddFact("breach.escapes", 1);
   SetFactInt("breach.diverted", d.diverted);
-  SetFact("breach.room", RoomAt(p.x, p.z));
+  SetFact("breach.room", BreachRoomAt(p.x, p.z));
   SetFactInt("breach.hidden", d.hiddenTime >= 3.75f ? 1 : 0);
   ResetBreachFields();
   d.breachAftermath = 5;
@@ -275,6 +267,18 @@ void Caught(float dt) {
 }
 
 }  // namespace
+
+// The room of the flat a plan position lies in, as the story names it.
+const char* BreachRoomAt(float x, float z) {
+  const float p = x / 1.45f, q = z / 1.45f;
+  if (q > 8.5f) return p < 6 ? "bedroom" : p > 11 ? "spare" : "room";
+  if (q >= 7) return "hall";
+  if (p >= 8 && p < 11 && q > 4) return "bathroom";
+  if (p > 11) return "kitchen";
+  return "lounge";
+}
+
+int32_t BreachCoordinate(float metres) { return static_cast<int32_t>(100.0f * metres + 0.5f); }
 
 void NoteVisitBegan() { gBreach.parkedThisVisit.clear(); }
 void NoteParkedForVisit(int32_t prop) {

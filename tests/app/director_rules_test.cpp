@@ -53,4 +53,20 @@ TEST(DirectorSleep, TheBedNeedsDistanceAndFacing) {
   for (const Case& c : cases) EXPECT_EQ(CanSleepHere(c.pose), c.sleeps) << c.what;
 }
 
+// Where the player hid, as the facts keep it: centimetres rounded, and the room by plan units.
+TEST(DirectorBreach, SurvivedPlaceAndRoom) {
+  EXPECT_EQ(BreachCoordinate(3.456f), 346);
+  EXPECT_EQ(BreachCoordinate(3.454f), 345);
+  EXPECT_EQ(BreachCoordinate(0.0f), 0);
+  struct Case {
+    float x, z;
+    const char* room;
+  } cases[] = {
+      {2.9f, 15.0f, "bedroom"},   {17.4f, 15.0f, "spare"},   {10.0f, 15.0f, "room"},
+      {10.0f, 11.2f, "hall"},     {13.0f, 7.0f, "bathroom"}, {20.0f, 5.0f, "kitchen"},
+      {3.0f, 3.0f, "lounge"},     {13.0f, 5.0f, "lounge"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(BreachRoomAt(c.x, c.z), c.room) << c.x << " " << c.z;
+}
+
 }  // namespace

@@ -16,9 +16,14 @@ QM_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qm-e2e.XXXXXX") || { echo "FAIL: mktemp fai
 QM_PID=""      # the last program start_bg started
 QM_LOG=""      # the log that fail() shows, when set
 
-# Ends every process group this test started, then removes its folders. Runs on every exit.
+QM_HELD_KEYS=()  # keys hold_key pressed: the X server keeps them down for the next test otherwise
+
+# Ends every process group this test started, lets go of the keys it held, then removes its
+# folders. Runs on every exit.
 qm_cleanup() {
   local pg
+  ((${#QM_HELD_KEYS[@]})) && xdotool keyup "${QM_HELD_KEYS[@]}" 2>/dev/null
+  QM_HELD_KEYS=()
   for pg in "${QM_GROUPS[@]}"; do
     kill -TERM -- "-$pg" 2>/dev/null
   done
@@ -231,4 +236,177 @@ wait_for_focus() {
     sleep 0.1
   done
   return 1
+}
+
+# hold_key KEY / let_go KEY: a key held down until let go (or until the test ends).
+hold_key() { QM_HELD_KEYS+=("$1"); xdotool keydown "$1"; }
+let_go() { xdotool keyup "$1"; }
+
+# ---- The HUDDUMP trace ----------------------------------------------------------------------
+# The game rewrites the file HUDDUMP names whenever the overlay or its state lines change: the
+# decoded overlay, then "pose X EYE Z yaw YAW pitch PITCH", "prompt TEXT", "night N" and
+# "outcome TAG". The helpers below read it to wait for a screen and to steer by what it says.
+
+# wait_for_huddump DUMP REGEX [SECS] [PID]: waits until a line of the trace matches the extended
+# REGEX. On a timeout (or when process PID ends first) it shows the last trace on stderr.
+wait_for_huddump() {
+  local dump=$1 re=$2 secs=${3:-$QM_WAIT} pid=${4:-}
+  wait_for_log_line "$dump" "$re" "$secs" "$pid" && return 0
+  echo "--- HUDDUMP $dump, waiting for '$re'" >&2
+  cat "$dump" >&2 2>/dev/null
+  return 1
+}
+
+# hud_pose DUMP: prints "X Z YAW" of the pose line (metres, radians), nothing before the first.
+hud_pose() { awk '$1 == "pose" && $5 == "yaw" {x = $2; z = $4; y = $6} END {if (y != "") print x, z, y}' "$1" 2>/dev/null; }
+
+# The mouse-look scale of the default settings: radians of yaw per pixel of pointer motion.
+QM_YAW_PER_PIXEL=${QM_YAW_PER_PIXEL:-0.0011}
+
+# steer walk|face DUMP X Z [SECS] [PID]: steers the player as a player would, by the pose the
+# trace reports: pointer motion turns toward the point (X, Z), W is held while the heading is
+# roughly right, Shift too while the point is far. "walk" lets go of W within 0.25 m of the
+# point and passes when the player has come to rest within 0.5 m of it (he slides a little, more
+# on slow frames); "face" stops once the heading is within 0.02 rad. Each correction waits for the
+# trace to show a frame after it, so slow frames cost time, not accuracy. Returns 1 (keys
+# released) when SECS pass first or process PID ends; prints the pose reached.
+steer() {
+  local mode=$1 dump=$2 tx=$3 tz=$4 secs=${5:-$QM_WAIT} pid=${6:-} end w=0 run=0 pose dist turn px i
+  end=$((SECONDS + secs))
+  while ((SECONDS < end)); do
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then break; fi
+    pose=$(hud_pose "$dump")
+    if [ -z "$pose" ]; then sleep 0.05; continue; fi
+    read -r dist turn px < <(awk -v p="$pose" -v tx="$tx" -v tz="$tz" -v k="$QM_YAW_PER_PIXEL" 'BEGIN {
+      split(p, a, " "); dx = tx - a[1]; dz = tz - a[2]; pi = 3.14159265
+      t = atan2(dx, dz) - a[3]; while (t > pi) t -= 2 * pi; while (t < -pi) t += 2 * pi
+      c = t > 0.6 ? 0.6 : t < -0.6 ? -0.6 : t
+      printf "%.3f %.4f %d\n", sqrt(dx * dx + dz * dz), t, c / k }')
+    if [ "$mode" = walk ] && awk -v d="$dist" 'BEGIN { exit !(d < 0.25) }'; then break; fi
+    if [ "$mode" = face ] && awk -v t="$turn" 'BEGIN { exit !(t < 0.02 && t > -0.02) }'; then break; fi
+    [ "$px" != 0 ] && xdotool mousemove_relative -- "$px" 0
+    if [ "$mode" = walk ]; then
+      if awk -v t="$turn" 'BEGIN { exit !(t < 0.5 && t > -0.5) }'; then
+        ((w)) || { hold_key w; w=1; }
+      else
+        ((w)) && { let_go w; w=0; }
+      fi
+      # Far from the point and heading for it: run (Shift), as a player would down a hall.
+      if ((w)) && awk -v d="$dist" -v t="$turn" 'BEGIN { exit !(d > 2.5 && t < 0.2 && t > -0.2) }'; then
+        ((run)) || { hold_key shift; run=1; }
+      else
+        ((run)) && { let_go shift; run=0; }
+      fi
+    fi
+    # The next look at the trace waits for a frame that took this correction.
+    for ((i = 0; i < 40; i++)); do
+      sleep 0.05
+      [ "$(hud_pose "$dump")" != "$pose" ] && break
+    done
+  done
+  ((run)) && let_go shift
+  ((w)) && let_go w
+  if [ "$mode" = walk ]; then
+    # Come to rest: the pose holds still over a few frames.
+    local still=0 before
+    pose=$(hud_pose "$dump")
+    for ((i = 0; i < 50 && still < 6; i++)); do
+      sleep 0.1
+      before=$pose; pose=$(hud_pose "$dump")
+      if [ "$pose" = "$before" ]; then still=$((still + 1)); else still=0; fi
+    done
+  fi
+  pose=$(hud_pose "$dump")
+  echo "steer $mode $tx $tz: at $pose after ${SECONDS}s of the test"
+  case $mode in
+    walk) awk -v p="$pose" -v tx="$tx" -v tz="$tz" 'BEGIN { split(p, a, " "); dx = tx - a[1]; dz = tz - a[2]
+            exit !(dx * dx + dz * dz < 0.25) }' ;;
+    face) [ -n "$dist" ] && awk -v t="$turn" 'BEGIN { exit !(t < 0.02 && t > -0.02) }' ;;
+  esac
+}
+
+# wait_for_huddump_gone DUMP REGEX [SECS] [PID]: waits until no line of the trace matches REGEX.
+wait_for_huddump_gone() {
+  local dump=$1 re=$2 secs=${3:-$QM_WAIT} pid=${4:-} end
+  end=$((SECONDS + secs))
+  while ((SECONDS < end)); do
+    [ -f "$dump" ] && ! grep -qE -- "$re" "$dump" 2>/dev/null && return 0
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  echo "--- HUDDUMP $dump, waiting for '$re' to go" >&2
+  cat "$dump" >&2 2>/dev/null
+  return 1
+}
+
+# walk_to DUMP X Z [SECS] [PID] and face_to DUMP X Z [SECS] [PID]: steer's two modes.
+walk_to() { steer walk "$@"; }
+face_to() { steer face "$@"; }
+
+# start_game_at_title FOLDER APPDATA DUMP [VAR=value ...]: starts FOLDER/quillmere in a 960 × 540
+# window with its per-user folder in APPDATA, its save at APPDATA/save.ini and the HUDDUMP trace at
+# DUMP, waits for the window and the title menu, and gives the window the focus with the pointer
+# resting in a corner (over an item it would pick that item). Sets PID and WID.
+start_game_at_title() {
+  local dir=$1 appdata=$2 dump=$3; shift 3
+  rm -f "$dump"
+  start_game "$dir" SHOTWH=960x540 LOCALAPPDATA="$appdata" TALKSAVE="$appdata/save.ini" HUDDUMP="$dump" "$@"
+  PID=$QM_PID
+  WID=$(wait_window Quillmere "$QM_WAIT" "$PID") || fail "no window named Quillmere"
+  wait_for_huddump "$dump" '"QUILLMERE"' "$QM_WAIT" "$PID" || fail "the title menu never showed"
+  wait_for_focus "$WID" || fail "the window never took the focus"
+  xdotool mousemove --window "$WID" 4 4
+}
+
+# press_key DUMP KEY REGEX: one key, then waits for the trace to show its effect (two keys in one
+# frame would count once). On a loaded machine a key now and then never reaches the game: when
+# nothing shows for ten seconds it is pressed once more (a second step the first one did take
+# shows as a wrong state later). Fails the test when the effect never shows.
+press_key() {
+  local dump=$1 key=$2 re=$3
+  xdotool key "$key"
+  wait_for_log_line "$dump" "$re" 10 "${PID:-}" && return 0
+  echo "'$key' showed nothing in 10 s; pressing it again"
+  xdotool key "$key"
+  wait_for_huddump "$dump" "$re" "$QM_WAIT" "${PID:-}" || fail "'$key' never led to '$re'"
+}
+
+# The visitor waits for an answer: the trace shows the empty input line ("> " and the blinking
+# cursor).
+QM_REPLY_LINE='^text [0-9]+,[0-9]+ lower 8 [0-9a-f]+ shadow ">( _)?"$'
+
+# say DUMP TEXT [SECS]: waits until the visitor waits for an answer, types TEXT with Return, and
+# waits until the input line has gone (the line was taken).
+say() {
+  local dump=$1 text=$2 secs=${3:-$QM_WAIT}
+  wait_for_huddump "$dump" "$QM_REPLY_LINE" "$secs" "${PID:-}" || fail "the visitor never waited for '$text'"
+  xdotool type --delay 30 -- "$text"
+  xdotool key Return
+  wait_for_huddump_gone "$dump" '^text [0-9]+,[0-9]+ lower 8 [0-9a-f]+ shadow ">' "$secs" "${PID:-}" ||
+    fail "the typed line '$text' was not taken"
+  echo "said '$text' after ${SECONDS}s of the test"
+}
+
+# open_door DUMP pull|push: opens the door the player faces until the crosshair no longer rests
+# on it: "pull" holds E and draws the pointer back, "push" kicks it with the right button. After
+# each try the prompt is watched for a while: "Door" back under the crosshair means the leaf did
+# not swing clear, and the hand tries again. Fails the test when it will not open.
+open_door() {
+  local dump=$1 how=$2 try i
+  wait_for_huddump "$dump" '^prompt Door$' "$QM_WAIT" "${PID:-}" || fail "not facing a door"
+  for ((try = 0; try < 6; try++)); do
+    if [ "$how" = pull ]; then
+      hold_key e
+      # The leaf follows the pointer at a bounded speed: the hand draws back for a moment.
+      for ((i = 0; i < 15; i++)); do xdotool mousemove_relative -- 0 40; sleep 0.1; done
+      let_go e
+    else
+      xdotool click 3
+    fi
+    if ! wait_for_huddump "$dump" '^prompt Door$' 2 "${PID:-}" 2>/dev/null; then
+      echo "door opened ($how) after ${SECONDS}s of the test"
+      return 0
+    fi
+  done
+  fail "the door would not open ($how)"
 }

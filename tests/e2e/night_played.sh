@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The first night played in the real game, steered by what the HUDDUMP trace says: New Game from
+# the title; from the bedside to door 1, pulled open with E held; down the hall to the front door,
+# where the visit begins (screenshot of the door scene); a name and an answer typed to him, and
+# "NIGHT1 done" in the log; back to door 1, opened on the knocking into the sugar visit, refused;
+# door 1 pushed open, into the bedroom and to bed; E sleeps into night 2, and the save says so.
+# usage: night_played.sh <program folder> <screenshot folder>
+. "$(dirname "$0")/lib.sh"
+GAME=$(private_game_dir "$1"); SHOTS=$2
+APPDATA=$(private_dir)
+DUMP="$APPDATA/hud.txt"
+SAVE="$APPDATA/save.ini"
+LOG="$GAME/quillmere.log"
+
+walk() { walk_to "$DUMP" "$1" "$2" "$QM_WAIT" "$PID" || fail "could not walk to $1 $2"; }
+face() { face_to "$DUMP" "$1" "$2" "$QM_WAIT" "$PID" || fail "could not face $1 $2"; }
+
+start_game_at_title "$GAME" "$APPDATA" "$DUMP"
+# No save yet: the cursor rests on New Game, and Enter starts the first night at the bedside.
+press_key "$DUMP" Return '^night 1$'
+wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+
+# From the bedside to door 1; pulled open toward the player, then through it into the hall.
+walk 5.8 14.9
+walk 7.1 14.9
+walk 7.1 13.2
+face 7.25 12.0
+open_door "$DUMP" pull
+walk 7.25 11.3
+walk 21.0 11.2375
+# Up to the front door, facing it: the visit begins, and the prompt says the visitor came.
+hold_key w
+wait_for_huddump "$DUMP" '^prompt Front door   RMB peephole$' "$QM_WAIT" "$PID"; came=$?
+let_go w
+[ "$came" = 0 ] || fail "the visit did not begin at the front door"
+echo "the visit began after ${SECONDS}s of the test"
+wait_for_huddump "$DUMP" '"Good evening' "$QM_WAIT" "$PID" || fail "the visitor never spoke"
+wait_for_good_frame "$WID" "$SHOTS/screenshot-night1-door.png" "$QM_WAIT" "$PID"
+
+say "$DUMP" "my name is Sam"
+wait_for_huddump "$DUMP" '"Sam\. Thank you, Sam\.' "$QM_WAIT" "$PID" || fail "he did not take the name"
+say "$DUMP" "no"
+wait_for_log_line "$LOG" '^NIGHT1 done$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 done' in the log"
+wait_for_huddump "$DUMP" '^outcome done$' "$QM_WAIT" "$PID" || fail "the trace does not say the visit ended done"
+echo "NIGHT1 done after ${SECONDS}s of the test"
+
+# Back to door 1 from the hall: opened on the knocking, the visitor waits behind it for the sugar.
+walk 8.0 11.3
+walk 7.25 11.5
+face 7.25 12.5
+wait_for_huddump "$DUMP" '^prompt Door$' "$QM_WAIT" "$PID" || fail "not facing door 1"
+xdotool key e
+wait_for_huddump "$DUMP" '"I.m sorry\. I came round' "$QM_WAIT" "$PID" || fail "opening door 1 began no sugar visit"
+say "$DUMP" "no"
+say "$DUMP" "no"
+wait_for_log_line "$LOG" '^NIGHT1 refused$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 refused' in the log"
+wait_for_huddump "$DUMP" '^outcome refused$' "$QM_WAIT" "$PID" || fail "the trace does not say the sugar was refused"
+
+# Door 1 pushed into the bedroom, then to bed: E sleeps into the second night.
+face 7.25 12.5
+open_door "$DUMP" push
+walk 7.1 13.4
+walk 7.1 14.9
+walk 3.0 16.3
+face 1.45 16.82
+wait_for_huddump "$DUMP" '^prompt Bed   E sleep$' "$QM_WAIT" "$PID" || fail "no sleep prompt at the bed"
+xdotool key e
+wait_for_huddump "$DUMP" '^night 2$' "$QM_WAIT" "$PID" || fail "sleep did not begin night 2"
+echo "night 2 after ${SECONDS}s of the test"
+for line in night=2 p.name=Sam out.first=done out.sugar=refused; do
+  grep -qx -- "$line" "$SAVE" || { cat "$SAVE"; fail "the save lacks $line"; }
+done
+wmctrl -i -c "$WID" || fail "could not ask the window to close"
+wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+echo "PASS"

@@ -25,7 +25,8 @@ compgen -G "$SAVE.ending.*" >/dev/null && fail "an ending marker before the four
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 wait_for_huddump "$DUMP" '"SAVE  /  NIGHT 04"' "$QM_WAIT" "$PID" || fail "the title does not offer the night-4 save"
-press_key "$DUMP" Return '^night 4$'
+press_key "$DUMP" Return '!"QUILLMERE"'
+wait_for_huddump "$DUMP" '^night 4$' "$QM_WAIT" "$PID" || fail "the game is not at night 4"
 wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
 
 # The route of the first night: door 1 pulled open, down the hall, up to the front door.

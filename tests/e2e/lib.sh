@@ -358,17 +358,19 @@ start_game_at_title() {
   xdotool mousemove --window "$WID" 4 4
 }
 
-# press_key DUMP KEY REGEX: one key, then waits for the trace to show its effect (two keys in one
-# frame would count once). On a loaded machine a key now and then never reaches the game: when
-# nothing shows for ten seconds it is pressed once more (a second step the first one did take
-# shows as a wrong state later). Fails the test when the effect never shows.
+# press_key DUMP KEY REGEX: one key, then waits for the trace to show its effect, a line matching
+# REGEX (with a leading "!", no line matching the rest); two keys in one frame would count once.
+# On a loaded machine a key now and then never reaches the game: when nothing shows for ten
+# seconds it is pressed once more (a second step the first one did take shows as a wrong state
+# later). Fails the test when the effect never shows.
 press_key() {
-  local dump=$1 key=$2 re=$3
+  local dump=$1 key=$2 re=$3 wait=wait_for_huddump
+  if [ "${re:0:1}" = "!" ]; then re=${re:1}; wait=wait_for_huddump_gone; fi
   xdotool key "$key"
-  wait_for_log_line "$dump" "$re" 10 "${PID:-}" && return 0
+  $wait "$dump" "$re" 10 "${PID:-}" 2>/dev/null && return 0
   echo "'$key' showed nothing in 10 s; pressing it again"
   xdotool key "$key"
-  wait_for_huddump "$dump" "$re" "$QM_WAIT" "${PID:-}" || fail "'$key' never led to '$re'"
+  $wait "$dump" "$re" "$QM_WAIT" "${PID:-}" || fail "'$key' never led to '$3'"
 }
 
 # The visitor waits for an answer: the trace shows the empty input line ("> " and the blinking
@@ -388,21 +390,18 @@ say() {
 }
 
 # open_door DUMP pull|push: opens the door the player faces until the crosshair no longer rests
-# on it: "pull" holds E and draws the pointer back, "push" kicks it with the right button. After
+# on it: E held and the pointer drawn back (pull) or pushed forward (push) drags the leaf. After
 # each try the prompt is watched for a while: "Door" back under the crosshair means the leaf did
 # not swing clear, and the hand tries again. Fails the test when it will not open.
 open_door() {
-  local dump=$1 how=$2 try i
+  local dump=$1 how=$2 try i dy=40
+  [ "$how" = push ] && dy=-40
   wait_for_huddump "$dump" '^prompt Door$' "$QM_WAIT" "${PID:-}" || fail "not facing a door"
   for ((try = 0; try < 6; try++)); do
-    if [ "$how" = pull ]; then
-      hold_key e
-      # The leaf follows the pointer at a bounded speed: the hand draws back for a moment.
-      for ((i = 0; i < 15; i++)); do xdotool mousemove_relative -- 0 40; sleep 0.1; done
-      let_go e
-    else
-      xdotool click 3
-    fi
+    hold_key e
+    # The leaf follows the pointer at a bounded speed: the hand moves for a moment.
+    for ((i = 0; i < 15; i++)); do xdotool mousemove_relative -- 0 "$dy"; sleep 0.1; done
+    let_go e
     if ! wait_for_huddump "$dump" '^prompt Door$' 2 "${PID:-}" 2>/dev/null; then
       echo "door opened ($how) after ${SECONDS}s of the test"
       return 0

@@ -17,7 +17,8 @@ face() { face_to "$DUMP" "$1" "$2" "$QM_WAIT" "$PID" || fail "could not face $1 
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 # No save yet: the cursor rests on New Game, and Enter starts the first night at the bedside.
-press_key "$DUMP" Return '^night 1$'
+press_key "$DUMP" Return '!"QUILLMERE"'
+wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not at night 1"
 wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
 
 # From the bedside to door 1; pulled open toward the player, then through it into the hall.

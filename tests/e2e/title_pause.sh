@@ -4,7 +4,7 @@
 # (screenshot) and Resume goes on from where the player stood; Quit to Menu, confirmed, returns
 # to the title, which offers no Continue before the first checkpoint. With the save gamerun leaves
 # after the first night, the title offers Continue on its cursor; it starts the second night at
-# the bedside, and after Quit to Menu it is offered and works again.
+# the bedside, and after a few steps and Quit to Menu it starts there again.
 # usage: title_pause.sh <program folder> <gamerun> <screenshot folder>
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); GAMERUN=$2; SHOTS=$3
@@ -17,9 +17,9 @@ item() { echo "^box 67,$((101 + 15 * $1)),119,14 "; }
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 wait_for_huddump "$DUMP" '"FIRST NIGHT"' "$QM_WAIT" "$PID" || fail "the title does not say this is the first night"
 grep -q '"Continue"' "$DUMP" && fail "the title offers Continue without a save"
-press_key "$DUMP" Return '^night 1$'
+press_key "$DUMP" Return '!"QUILLMERE"'
+wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not at night 1"
 wait_for_huddump "$DUMP" "$BEDSIDE" "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
-wait_for_huddump_gone "$DUMP" '"QUILLMERE"' "$QM_WAIT" "$PID" || fail "the title stayed over the game"
 wait_for_good_frame "$WID" "$SHOTS/screenshot-bedside.png" "$QM_WAIT" "$PID"
 
 walk_to "$DUMP" 5.8 14.9 "$QM_WAIT" "$PID" || fail "could not take a few steps"
@@ -57,17 +57,20 @@ close_game
   >"$APPDATA/gamerun.txt" 2>&1 || { tail -n 20 "$APPDATA/gamerun.txt"; fail "gamerun did not sleep into night 2"; }
 grep -qx night=2 "$APPDATA/save.ini" || fail "gamerun left no night-2 save"
 
-# Continue, on the cursor, starts the saved night at the bedside; Quit to Menu offers it again.
+# Continue, on the cursor, starts the saved night at the bedside; a few steps, Quit to Menu, and
+# Continue starts it at the bedside again.
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 wait_for_huddump "$DUMP" '"SAVE  /  NIGHT 02"' "$QM_WAIT" "$PID" || fail "the title does not show the night-2 save"
 wait_for_huddump "$DUMP" "$(item 0)" "$QM_WAIT" "$PID" || fail "the title's cursor is not on Continue"
 grep -q 'shadow "Continue"$' "$DUMP" || fail "the title offers no Continue"
-press_key "$DUMP" Return '^night 2$'
+press_key "$DUMP" Return '!"QUILLMERE"'
+wait_for_huddump "$DUMP" '^night 2$' "$QM_WAIT" "$PID" || fail "the game is not at night 2"
 wait_for_huddump "$DUMP" "$BEDSIDE" "$QM_WAIT" "$PID" || fail "Continue did not start the night at the bedside"
-wait_for_huddump_gone "$DUMP" '"QUILLMERE"' "$QM_WAIT" "$PID" || fail "the title stayed over the game after Continue"
+walk_to "$DUMP" 5.8 14.9 "$QM_WAIT" "$PID" || fail "could not take a few steps"
 quit_to_menu
 wait_for_huddump "$DUMP" 'shadow "Continue"$' "$QM_WAIT" "$PID" || fail "the title offers no Continue after Quit to Menu"
-press_key "$DUMP" Return '^night 2$'
+press_key "$DUMP" Return '!"QUILLMERE"'
+wait_for_huddump "$DUMP" '^night 2$' "$QM_WAIT" "$PID" || fail "the game is not at night 2"
 wait_for_huddump "$DUMP" "$BEDSIDE" "$QM_WAIT" "$PID" || fail "the second Continue did not start at the bedside"
 close_game
 grep -qx night=2 "$APPDATA/save.ini" || fail "the save is no longer at night 2"

@@ -244,8 +244,9 @@ let_go() { xdotool keyup "$1"; }
 
 # ---- The HUDDUMP trace ----------------------------------------------------------------------
 # The game rewrites the file HUDDUMP names whenever the overlay or its state lines change: the
-# decoded overlay, then "pose X EYE Z yaw YAW pitch PITCH", "prompt TEXT", "night N" and
-# "outcome TAG". The helpers below read it to wait for a screen and to steer by what it says.
+# decoded overlay, then "pose X EYE Z yaw YAW pitch PITCH", "prompt TEXT", "night N",
+# "outcome TAG" and "awaiting 0|1". The helpers below read it to wait for a screen and to steer
+# by what it says.
 
 # wait_for_huddump DUMP REGEX [SECS] [PID]: waits until a line of the trace matches the extended
 # REGEX. On a timeout (or when process PID ends first) it shows the last trace on stderr.
@@ -373,19 +374,14 @@ press_key() {
   $wait "$dump" "$re" "$QM_WAIT" "${PID:-}" || fail "'$key' never led to '$3'"
 }
 
-# The visitor waits for an answer: the trace shows the empty input line ("> " and the blinking
-# cursor).
-QM_REPLY_LINE='^text [0-9]+,[0-9]+ lower 8 [0-9a-f]+ shadow ">( _)?"$'
-
-# say DUMP TEXT [SECS]: waits until the visitor waits for an answer, types TEXT with Return, and
-# waits until the input line has gone (the line was taken).
+# say DUMP TEXT [SECS]: waits until the visitor waits for an answer ("awaiting 1"), types TEXT
+# with Return, and waits until the line was taken ("awaiting 0").
 say() {
   local dump=$1 text=$2 secs=${3:-$QM_WAIT}
-  wait_for_huddump "$dump" "$QM_REPLY_LINE" "$secs" "${PID:-}" || fail "the visitor never waited for '$text'"
+  wait_for_huddump "$dump" '^awaiting 1$' "$secs" "${PID:-}" || fail "the visitor never waited for '$text'"
   xdotool type --delay 30 -- "$text"
   xdotool key Return
-  wait_for_huddump_gone "$dump" '^text [0-9]+,[0-9]+ lower 8 [0-9a-f]+ shadow ">' "$secs" "${PID:-}" ||
-    fail "the typed line '$text' was not taken"
+  wait_for_huddump "$dump" '^awaiting 0$' "$secs" "${PID:-}" || fail "the typed line '$text' was not taken"
   echo "said '$text' after ${SECONDS}s of the test"
 }
 

@@ -5,6 +5,8 @@
 # accuses the visitor; the log says "NIGHT4 ending:confession", the marker file lies beside the
 # save, the save records the ending, and the ending card shows (screenshot).
 # usage: ending_confession.sh <program folder> <gamerun> <screenshot folder>
+# Slow frames on a loaded machine stretch each wait (the visitor's lines run in game time).
+QM_WAIT=${QM_WAIT:-180}
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); GAMERUN=$2; SHOTS=$3
 APPDATA=$(private_dir)

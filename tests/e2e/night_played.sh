@@ -5,6 +5,8 @@
 # "NIGHT1 done" in the log; back to door 1, opened on the knocking into the sugar visit, refused;
 # door 1 pushed open, into the bedroom and to bed; E sleeps into night 2, and the save says so.
 # usage: night_played.sh <program folder> <screenshot folder>
+# Slow frames on a loaded machine stretch each wait (the visitor's lines run in game time).
+QM_WAIT=${QM_WAIT:-180}
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); SHOTS=$2
 APPDATA=$(private_dir)

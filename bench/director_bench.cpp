@@ -1,5 +1,6 @@
 // One frame of the frame director with the recording renderer on the built house, every prop
-// awake: at the bedside outside a visit, and at the front door during the first night's visit.
+// awake: at the bedside outside a visit, at the front door during the first night's visit, and in
+// the break-in search with a prop held. Built twice: with the physics step, and without it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include <Jolt/Physics/Body/BodyInterface.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,11 @@
 #include "world/world.h"
 
 namespace fs = std::filesystem;
+
+#ifdef QM_BENCH_NO_PHYSICS_STEP
+// Linked in place of StepPhysics: the frame runs everything but the simulation step.
+extern "C" void __wrap__Z11StepPhysicsfff(float, float, float) {}
+#endif
 
 namespace {
 
@@ -82,9 +89,15 @@ BENCHMARK(BM_DirectorFrameInTheVisit)->Unit(benchmark::kMicrosecond)->Iterations
 // The heaviest frame: the break-in search running, the player holding a prop, every prop awake.
 void BM_DirectorFrameInTheBreakIn(benchmark::State& state) {
   House& h = TheHouse();
-  // Hold the first prop a look straight down picks up.
+  // The visit before has ended: a break-in follows the visit, it does not run beside it.
+  ResetConversationState();
+  Director().doorSceneTimer = -1;
+  for (int i = 0; i < 5; ++i) RunFrameAt(1 / 60.0f);
+  // Hold the first prop a look straight down picks up, away from the front door: one carried up to
+  // the door during a visit would be offered to him and leave the hand.
   for (const DynamicProp& p : DynamicProps()) {
     JPH::RVec3 c = PhysicsSystemInternal()->GetBodyInterface().GetCenterOfMassPosition(JPH::BodyID(p.body));
+    if (std::hypot(c.GetX() - 23.2f, c.GetZ() - 11.2375f) < 4.0f) continue;
     Pose() = PlayerPose{c.GetX(), c.GetY() + 1.0f, c.GetZ(), 0.0f, -1.5707f};
     HoldInput grab;
     grab.grab = grab.hold = 1;

@@ -241,6 +241,15 @@ TEST_F(GamerunTest, TheBedroomKnockingAnsweredByTappingOrByWaitingBringsHimBackF
        {"LOG NIGHT1 done", "UNTIL prompt [ Knocking inside your bedroom ]", "UNTIL prompt E   Tap twice   /   Wait",
         "SOUND PlaySoundAt door_latch " + knock + " 0.724 0.750 3.0", "UNTIL active"},
        "  HE: You waited. That was wise."},
+      // The count comes from play: three knocks asked for on the telephone, four heard.
+      {"bedroom_counted.txt",
+       {"  HE: Three times. Count what you hear.", "LOG NIGHT1 done",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0", "UNTIL prompt [ Knocking inside your bedroom ]",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.940 0.710 3.0", "UNTIL prompt E   Tap twice   /   Wait",
+        "SOUND PlaySoundAt knuckle " + knock + " 0.583 1.130 2.0", "UNTIL prompt [ Two taps ]", "UNTIL active"},
+       "  HE: You tapped back. I heard you through the wall."},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir_);

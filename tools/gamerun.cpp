@@ -9,6 +9,7 @@
 // the trace and then passed on.
 #include <cctype>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -47,17 +48,32 @@ struct Run {
   std::string lastView;
   int outcomes = 0;  // visit-end log lines seen
   std::string lastLog;
+  // Every trace line since the last "until" ended: "until trace" looks here, so a line written
+  // by the frame of a "type" or "key" before it still counts.
+  std::string sinceUntil;
 };
 Run gRun;
 
+}  // namespace
+
+void NoteTraceLine(const char* line) {
+  gRun.sinceUntil += line;
+  gRun.sinceUntil += '\n';
+}
+
+namespace {
+
 void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Trace(const char* fmt, ...) {
+  char line[1024];
   va_list ap;
   va_start(ap, fmt);
-  std::vprintf(fmt, ap);
+  std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
+  std::fputs(line, stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  NoteTraceLine(line);
 }
 
 void OnLog(const char* line) {
@@ -121,6 +137,7 @@ bool Condition(const std::string& what, const std::string& arg, int outcomesBefo
   if (what == "log") return gRun.lastLog.find(arg) != std::string::npos;
   if (what == "active") return IsConversationActive();
   if (what == "idle") return !IsConversationActive();
+  if (what == "trace") return gRun.sinceUntil.find(arg) != std::string::npos;
   return false;
 }
 
@@ -142,6 +159,9 @@ bool Command(const std::string& raw) {
     args >> s;
     const double end = gRun.clock + s;
     while (gRun.clock + 1e-9 < end) Frame();
+  } else if ((cmd == "down" || cmd == "up") && (rest == "LMB" || rest == "RMB")) {
+    // A mouse button held across commands: a prop carried on the left button, not on E.
+    OnMouseButton(rest == "RMB" ? 1 : 0, cmd == "down");
   } else if (cmd == "key" || cmd == "down" || cmd == "up") {
     int vk = KeyCode(rest);
     if (vk == 0) {
@@ -206,6 +226,42 @@ bool Command(const std::string& raw) {
   } else if (cmd == "pose") {
     PlayerPose& p = Pose();
     args >> p.x >> p.eyeHeight >> p.z >> p.yaw >> p.pitch;
+  } else if (cmd == "aim") {  // turns the camera from where it stands to look at a point
+    float tx = 0, ty = 0, tz = 0;
+    args >> tx >> ty >> tz;
+    PlayerPose& p = Pose();
+    const float dx = tx - p.x, dy = ty - p.eyeHeight, dz = tz - p.z;
+    p.yaw = std::atan2(dx, dz);
+    p.pitch = std::atan2(dy, std::sqrt(dx * dx + dz * dz));
+  } else if (cmd == "prop") {  // every dynamic prop of a mesh name: where its instance is drawn
+    std::string name;
+    args >> name;
+    bool any = false;
+    for (int32_t i = 0; i < DynamicPropCount(); ++i) {
+      const Instance* inst = GetInstance(DynamicPropInstance(i));
+      if (!inst || inst->mesh != name) continue;
+      any = true;
+      // Posed by hand (the slot, the offer) the drawn rotation is a matrix: its first two rows.
+      char turn[96];
+      if (inst->useMatrix) {
+        const std::array<float, 9>& r = inst->rotation;
+        std::snprintf(turn, sizeof turn, "rot %.3f %.3f %.3f %.3f %.3f %.3f", r[0], r[1], r[2], r[3], r[4], r[5]);
+      } else {
+        std::snprintf(turn, sizeof turn, "yaw %.3f", inst->yaw);
+      }
+      Trace("PROP %s %d at %.3f %.3f %.3f %s parked %d held %d", name.c_str(), i, inst->x, inst->y, inst->z, turn,
+            IsPropParked(i) ? 1 : 0, HeldPropIndex() == i ? 1 : 0);
+    }
+    if (!any) {
+      Trace("ERROR no prop %s", name.c_str());
+      return false;
+    }
+  } else if (cmd == "body") {  // where the visitor's body is, as the break-in's sight test sees it
+    Vec3 b{};
+    GetCreatureBodyPosition(b);
+    const float* t = Director().searchTarget;
+    Trace("BODY %.3f %.3f %.3f active %d target %.3f %.3f %.3f", b.x, b.y, b.z, IsCreatureActive() ? 1 : 0, t[0], t[1],
+          t[2]);
   } else if (cmd == "fact") {
     std::string key, value;
     args >> key;
@@ -252,6 +308,7 @@ bool Command(const std::string& raw) {
       Frame();
     }
     Trace("UNTIL %s %s at %.2f s", what.c_str(), arg.c_str(), gRun.clock);
+    gRun.sinceUntil.clear();
   } else {
     Trace("ERROR unknown command \"%s\"", cmd.c_str());
     return false;

@@ -8,14 +8,19 @@
 #include "audio/audio.h"
 #include "creature/creature.h"
 
+void NoteTraceLine(const char* line);  // gamerun.cpp: what "until trace" waits for
+
 namespace {
 void Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Line(const char* fmt, ...) {
+  char line[512];
   va_list ap;
   va_start(ap, fmt);
-  std::vprintf(fmt, ap);
+  std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
+  std::fputs(line, stdout);
   std::fputc('\n', stdout);
+  NoteTraceLine(line);
 }
 int gEngaged = -1, gPostureLean = -1, gPostureReduced = -1;
 }  // namespace

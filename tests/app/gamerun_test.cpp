@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -337,6 +339,198 @@ TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {
   EXPECT_NE(run("until reply 1\\n", &out), 0);
   EXPECT_NE(out.find("TIMEOUT until reply"), std::string::npos) << out;
   fs::remove(save);
+}
+
+// ---- Items at the door, the thrown prop, the peephole and the ending after a break-in --------
+
+// The seconds of game time an "until" line reports.
+double UntilAt(const std::string& trace, const std::string& until) {
+  const size_t at = trace.find(until + " at ");
+  return at == std::string::npos ? -1.0 : std::atof(trace.c_str() + at + until.size() + 4);
+}
+
+// The tin he asked for rests in the slot while he speaks, then goes out along the hand-out's
+// curves with its two sounds, and is gone (parked, not put back where it was) at 1.8 s.
+TEST_F(GamerunTest, TheWantedTinGoesOutThroughTheSlotAndStaysGone) {
+  const Result r = Run("handover_slot.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT2 done",
+      "PROP canned_food_mp_1 15 at 17.401 0.990 9.822",  // carried from the kitchen
+      "parked 0 held 1",
+      "  HE: [The letter slot opens wider than it should.]",
+      // In the slot, turned a quarter of its yaw, while he talks.
+      "PROP canned_food_mp_1 15 at 22.780 1.130 11.297 rot 0.969 0.000 0.247 0.000 1.000 0.000 parked 1",
+      "SOUND PlaySoundAt out_slot_squeak_2 23.200 1.260 11.238 0.800 1.000 1.0",  // he takes it
+      "UNTIL trace out_slot_squeak_2",
+      "SOUND PlaySoundAt impact_light_1 23.200 1.260 11.238 0.500 1.300 1.0",  // at 0.5 s
+      "PROP canned_food_mp_1 15 at 22.937 1.243 11.247 rot 1.000 0.000 0.000",  // 0.6 s: lifted, square
+      "SOUND PlaySoundAt out_slot_flap_2 23.200 1.260 11.238 0.600 1.200 1.0",  // at 1.3 s
+      "PROP canned_food_mp_1 15 at 23.330 1.234 11.247",                        // 1.35 s: going out
+      "PROP canned_food_mp_1 15 at 23.660 0.932 11.247 rot 0.835 0.000 0.551",  // 1.75 s: dropping
+      "PROP canned_food_mp_1 15 at 0.000 -100.000 0.000",                       // 1.85 s: gone
+      "LOG NIGHT2 done",
+      "UNTIL night 3",
+      "PROP canned_food_mp_1 15 at 0.000 -100.000 0.000",  // and still gone the next night
+  });
+  const size_t takenLine = r.trace.find('\n', r.trace.find("UNTIL trace out_slot_squeak_2"));
+  EXPECT_EQ(r.trace.find("out_slot_squeak_2", takenLine), std::string::npos) << "one hand-out";
+  EXPECT_EQ(r.trace.find("PROP canned_food_mp_1 43 at 0.000"), std::string::npos) << "only the tin handed over";
+  for (const char* fact : {"\ngave.canned_food_mp_1=2\n", "\ndonated.canned_food_mp_1=15\n",
+                           "\nfulfilled.canned_food_mp_1=2\n", "\nwant=\n"})
+    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+}
+
+// A spoon offered instead is held up before the slot, tilted, while he talks about it; told to
+// keep it he pockets it: the keepsake's facts are saved, it goes out through the slot on the
+// spoon's own curve, and a continued game does not put it back.
+TEST_F(GamerunTest, AnOfferedSpoonIsKeptAndHandedOutThroughTheSlot) {
+  const Result r = Run("keepsake_kept.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "UNTIL prompt Offer at front door   Spoon",
+      "  HE: A spoon. For the sugar? That's thoughtful.",
+      "PROP spoon_mp_1 42 at 22.905 1.189 11.359 rot 0.308 -0.589 0.747 0.224 0.808 0.545 parked 0",
+      "  YOU: keep it",
+      "  HE: [It goes into his coat. You don't see it come out again.]",
+      "SOUND PlaySoundAt out_slot_squeak_2 22.700 1.260 11.238 0.740 1.000 2.0",
+      // The spoon starts turned a further 1.18 rad and lower, and straightens as it is lifted.
+      "PROP spoon_mp_1 42 at 22.780 1.130 11.297 rot 0.140 0.000 0.990",
+      "SOUND PlaySoundAt impact_light_1 23.200 1.260 11.238 0.500 1.300 1.0",
+      "PROP spoon_mp_1 42 at 22.937 1.207 11.247 rot 1.000 0.000 0.000",
+      "SOUND PlaySoundAt out_slot_flap_2 23.200 1.260 11.238 0.600 1.200 1.0",
+      "PROP spoon_mp_1 42 at 0.000 -100.000 0.000",
+      "LOG NIGHT2 done",
+  });
+  EXPECT_EQ(r.trace.find("out_slot_squeak_2 23.200"), std::string::npos) << "kept, not taken as the wanted item";
+  for (const char* fact : {"\ngave.spoon_mp_1=2\n", "\ndonated.spoon_mp_1=42\n", "\nkept.token=spoon_mp_1\n",
+                           "\nkept.kind=spoon\n", "\nkept.day=2\n", "\nkept.spoon=2\n", "\nwant=canned_food_mp_1\n"})
+    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+
+  const Result resumed = Run("keepsake_continue.txt");
+  EXPECT_EQ(resumed.status, 0) << resumed.trace;
+  EXPECT_NE(resumed.trace.find("PROP spoon_mp_1 42 at 0.000 -100.000 0.000"), std::string::npos) << resumed.trace;
+}
+
+// A prop thrown during the search draws him to where it lands only when it lands far from the
+// player; the diverted search also counts the player's hidden time faster.
+TEST_F(GamerunTest, AThrownTinDivertsTheSearchOnlyWhenItLandsFarAway) {
+  const Result far = Run("thrown_divert.txt");
+  EXPECT_EQ(far.status, 0) << far.trace;
+  ExpectInOrder(far.trace, {
+      "LOG BREACH inside",
+      "BODY ",
+      "target 20.050 1.600 11.238",  // first where the player stood when he came in
+      "SOUND PlayImpact 28 7.587 1.116 20.148 0.450 10.006",
+      "LOG BREACH thrown impact",
+      "LOG BREACH diverted",
+      "BODY ",
+      "target 7.587 1.200 20.148",  // then where the tin fell
+      "LOG BREACH survived",
+  });
+  EXPECT_NE(far.save.find("\nbreach.diverted=1\n"), std::string::npos) << far.save;
+  EXPECT_NE(far.save.find("\nbreach.hidden=1\n"), std::string::npos);
+
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  const Result near = Run("thrown_near.txt");
+  EXPECT_EQ(near.status, 0) << near.trace;
+  ExpectInOrder(near.trace, {"LOG BREACH inside", "SOUND PlayImpact 28 4.036 0.076 13.794 0.450 12.100",
+                             "target 20.050 1.600 11.238", "LOG BREACH survived"});
+  EXPECT_EQ(near.trace.find("BREACH thrown impact"), std::string::npos) << "it fell at the player's feet";
+  EXPECT_EQ(near.trace.find("BREACH diverted"), std::string::npos);
+  EXPECT_NE(near.save.find("\nbreach.diverted=0\n"), std::string::npos) << near.save;
+
+  const double farHidden = UntilAt(far.trace, "UNTIL log BREACH survived") - UntilAt(far.trace, "UNTIL log BREACH inside");
+  const double nearHidden =
+      UntilAt(near.trace, "UNTIL log BREACH survived") - UntilAt(near.trace, "UNTIL log BREACH inside");
+  EXPECT_GT(nearHidden, 3.7) << "unseen from the start: 3.75 s of hidden time";
+  EXPECT_LT(farHidden, nearHidden - 0.8) << "the diverted search counts hidden time at 1.8";
+}
+
+// The break-in survived on night 2 comes back on night 3 in his own words, and being sent away on
+// night 4 ends the game "gone".
+TEST_F(GamerunTest, SentAwayAfterASurvivedBreakInTheGameEndsGone) {
+  const Result r = Run("gone_after_breakin.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT2 breach",
+      "LOG BREACH inside",
+      "LOG BREACH survived",
+      "UNTIL night 3",
+      "  HE: About last night.",
+      "  HE: I wasn't chasing you. I was following.",
+      "LOG NIGHT3 done",
+      "UNTIL night 4",
+      "  YOU: go away",
+      "  HE: Then I'll stop knocking.",
+      "LOG NIGHT4 ending:gone",
+      // The card: his steps climbing away, then two knocks far above.
+      "SOUND PlaySoundAt step_tile_2 23.700 1.100 11.300 0.670 0.920 1.8",
+      "SOUND PlaySoundAt step_tile_5 23.700 1.440 11.880 0.670 0.920 1.8",
+      "SOUND PlaySoundAt step_tile_2 23.700 1.780 12.460 0.670 0.920 1.8",
+      "SOUND PlaySoundAt step_tile_5 23.700 2.120 13.040 0.670 0.920 1.8",
+      "SOUND PlaySoundAt step_tile_2 23.700 2.460 13.620 0.670 0.920 1.8",
+      "SOUND PlaySoundAt door_strike_0 22.000 4.300 14.000 0.420 0.760 1.5",
+      "SOUND PlaySoundAt door_strike_0 22.000 4.300 14.000 0.420 0.760 1.5",
+      "fade 1.000",  // the screen back after the card
+  });
+  for (const char* fact : {"\nsurvived=2\n", "\nbreach.room=bedroom\n", "\nbreach.remembered=1\n", "\nending=gone\n"})
+    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+  EXPECT_TRUE(Marker("gone"));
+  EXPECT_FALSE(Marker("confession"));
+}
+
+// Through the peephole after the visit he crosses the landing's ceiling upside down: still for
+// 0.65 s, then 2.25 m/s, a pause at 4.5 m, and on until 11.5 m, where he is gone. Seen past 2.85 s
+// the crossing is saved and not shown again that night.
+TEST_F(GamerunTest, ThePeepholeShowsTheCrossingOnceANight) {
+  const std::string upsideDown =
+      "CREATURE PlaceCreature 24.6000 3.0000 6.0000 up 0.0 -1.0 0.0 fwd 0.0 0.0 1.0 grid 23.20 20.30";
+  const std::string latch = "SOUND PlaySoundAt door_latch 23.200 1.500 11.238 0.250 1.800 1.0";
+  const Result r = Run("peephole_crossing.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "LOG NIGHT1 done",
+      "UNTIL prompt Front door   RMB peephole",
+      upsideDown,
+      "CREATURE SetCreatureApproach 0.000\n" + latch,
+      "CREATURE SetCreatureApproach 0.000\nCREATURE SetCreatureApproach 0.038\n",  // 0.65 s still, then off
+      "CREATURE SetCreatureApproach 2.250",
+      "CREATURE SetCreatureApproach 4.500\nCREATURE SetCreatureApproach 4.500\n",  // the pause
+      "CREATURE SetCreatureApproach 11.487\nCREATURE SetCreatureApproach 11.540\nCREATURE DeactivateCreature",
+      latch,  // looked through again: the latch, no visitor
+  });
+  const size_t again = r.trace.rfind(latch);
+  EXPECT_EQ(r.trace.find(upsideDown, r.trace.find(upsideDown) + 1), std::string::npos) << "once a night";
+  EXPECT_EQ(r.trace.find("SetCreatureApproach", again), std::string::npos);
+  EXPECT_NE(r.save.find("\nsaw.crossing=1\n"), std::string::npos) << r.save;
+
+  // Leaving the peephole takes him away at once. Before 2.85 s he was not seen: looking again
+  // starts the crossing over; after it the fact was saved there and then, and the landing stays
+  // empty.
+  struct Case {
+    const char* script;
+    const char* lastStep;
+    bool seen;
+  } cases[] = {{"peephole_left_early.txt", "CREATURE SetCreatureApproach 1.950\nCREATURE DeactivateCreature\n", false},
+               {"peephole_left_late.txt", "CREATURE SetCreatureApproach 4.500\nCREATURE DeactivateCreature\n", true}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const Result left = Run(c.script);
+    EXPECT_EQ(left.status, 0) << c.script << left.trace;
+    const size_t gone = left.trace.find(c.lastStep);
+    ASSERT_NE(gone, std::string::npos) << c.script << left.trace;
+    const size_t next = left.trace.find(upsideDown, gone);
+    EXPECT_EQ(next != std::string::npos, !c.seen) << c.script;
+    // Nothing moves him between leaving and looking again.
+    EXPECT_EQ(left.trace.substr(gone, next == std::string::npos ? std::string::npos : next - gone)
+                      .find("SetCreatureApproach", std::strlen(c.lastStep)),
+              std::string::npos)
+        << c.script;
+    EXPECT_EQ(left.save.find("\nsaw.crossing=1\n") != std::string::npos, c.seen) << c.script << left.save;
+  }
 }
 
 }  // namespace

@@ -412,6 +412,56 @@ TEST_F(GamerunTest, AnOfferedSpoonIsKeptAndHandedOutThroughTheSlot) {
   EXPECT_NE(resumed.trace.find("PROP spoon_mp_1 42 at 0.000 -100.000 0.000"), std::string::npos) << resumed.trace;
 }
 
+// What he does with other things offered at the door: the matchbox kept (a clue found so) goes
+// out on the same curve as the spoon; the photograph is turned over in front of the slot and stays
+// with the player; the remote, pressed, dims the lamp at the door and is held still.
+TEST_F(GamerunTest, OfferedThingsAtTheSlotKeptTurnedOverOrPressed) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> lines;
+    std::vector<const char*> facts;
+    bool kept;
+  } cases[] = {
+      {"offer_matchbox.txt",
+       {"  HE: Matches. A full box, by the rattle.", "  YOU: keep them",
+        "SOUND PlaySoundAt out_slot_squeak_2 22.700 1.260 11.238 0.740 1.000 2.0",
+        "PROP matchbox_1 46 at 22.780 1.130 11.297 rot 0.140 0.000 0.990", "SOUND PlaySoundAt impact_light_1 23.200",
+        "SOUND PlaySoundAt out_slot_flap_2 23.200", "PROP matchbox_1 46 at 0.000 -100.000 0.000", "LOG NIGHT2 done"},
+       {"\ngave.matchbox_1=2\n", "\ndonated.matchbox_1=46\n", "\nkept.kind=fire\n", "\nkept.fire=2\n",
+        "\nfound.dinner=2\n"},
+       true},
+      {"offer_photo.txt",
+       {"  HE: A photograph, in a frame.",
+        // Upright before the slot, face on ...
+        "PROP photo_frame_mp_1 0 at 22.960 1.124 11.434 rot 0.001 -0.000 1.000 0.000 1.000 0.000",
+        "  YOU: turn it over", "  HE: Her writing. On your photograph. \"Print 17A.\"", "CREATURE SetCreatureAction 4",
+        "SOUND PlaySoundAt impact_light_1 22.700 1.260 11.238 0.311 0.870 2.0",
+        "PROP photo_frame_mp_1 0 at 22.960 1.124 11.434 rot 0.001 -0.000 1.000",
+        // ... and a second later turned round by half a turn, its back to the player.
+        "PROP photo_frame_mp_1 0 at 22.960 1.124 11.434 rot -0.001 -0.000 -1.000", "LOG NIGHT2 done"},
+       {"\nfound.print17=2\n", "\noffer.kind=photo\n"},
+       false},
+      {"offer_remote.txt",
+       {"  HE: The remote for your television.", "  YOU: press the red button",
+        "  HE: [He turns it over in his long fingers. Behind you, the television goes dark.]",
+        "CREATURE SetCreatureAction 5", "SOUND PlaySoundAt door_latch 22.700 1.260 11.238 0.481 1.600 2.0",
+        "PROP tv_remote_mp_1 53 at 22.905 1.189 11.359 rot 0.308 -0.589 0.747 0.224 0.808 0.545 parked 0",
+        "LOG NIGHT2 done"},
+       {"\noffer.kind=remote\n"},
+       false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const Result r = Run(c.script);
+    EXPECT_EQ(r.status, 0) << c.script << r.trace;
+    ExpectInOrder(r.trace, c.lines);
+    for (const char* fact : c.facts) EXPECT_NE(r.save.find(fact), std::string::npos) << c.script << fact << r.save;
+    EXPECT_EQ(r.save.find("\nkept.token=") != std::string::npos, c.kept) << c.script << r.save;
+    EXPECT_EQ(r.trace.find("out_slot_flap_2") != std::string::npos, c.kept) << c.script << "a hand-out";
+  }
+}
+
 // A prop thrown during the search draws him to where it lands only when it lands far from the
 // player; the diverted search also counts the player's hidden time faster.
 TEST_F(GamerunTest, AThrownTinDivertsTheSearchOnlyWhenItLandsFarAway) {

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/app_internal.h"
+#include "director_headless.h"
 #include "creature/creature.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -27,59 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float cFrame = 1.0f / 60.0f;
-constexpr float cPi = 3.14159265f;
-constexpr float cDoorX = 23.2f, cDoorZ = 11.2375f;  // the front door's trigger point
+using namespace headless;
 
-std::vector<std::string> gLog;
-void Echo(const char* line) { gLog.emplace_back(line); }
-bool NoDrawing(float, bool, float, float, float, float, float) { return true; }
-
-int Count(const std::string& line) {
-  int n = 0;
-  for (const std::string& l : gLog) n += l == line ? 1 : 0;
-  return n;
-}
-std::vector<std::string> LinesStartingWith(const char* prefix) {
-  std::vector<std::string> out;
-  for (const std::string& l : gLog)
-    if (l.rfind(prefix, 0) == 0) out.push_back(l);
-  return out;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
-// Each test has a save of its own in the build's folder: ctest runs them side by side, and other
-// builds run the same tests.
-std::string SavePath() {
-  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const fs::path folder = fs::path(QM_RUNTIME_DIR) / "director_frame_saves";
-  fs::create_directories(folder);
-  return (folder / (name + ".ini")).string();
-}
-
-// One start-up per process: the house, physics, menus and the visitor's model, read beside the
-// program like the game; the save goes to a file of the test's own.
-void StartOnce() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  plat::SetCurrentDir(QM_RUNTIME_DIR);
-  SetTalkDataFolder(std::string(QM_RUNTIME_DIR) + "/assets/talk");
-  StartHeadless();
-  SetFrameRenderer(NoDrawing);
-}
-
-void RemoveSave() {
-  const std::string save = SavePath();
-  for (const char* suffix : {"", ".tmp", ".bak"}) fs::remove(save + suffix);
-  for (const char* ending : {"confession", "coming_in", "gone", "true"})
-    fs::remove(save + ".ending." + ending);
-}
+int Count(const std::string& line) { return CountLines(line); }
 
 class DirectorFrame : public ::testing::Test {
  protected:
@@ -92,17 +43,12 @@ class DirectorFrame : public ::testing::Test {
     Input() = InputState{};
     TypedText().clear();
     NewGame();
-    gLog.clear();
-    SetLogEcho(Echo);
+    Log().clear();
+    SetLogEcho(KeepLogLine);
   }
   void TearDown() override {
     SetLogEcho(nullptr);
     RemoveSave();
-  }
-  // New Game from the title, as its menu item does, and the frame that takes the request.
-  static void NewGame() {
-    StartPlaying();
-    RunFrameAt(cFrame);
   }
   // Continue from the title: the save status offers it as the first item.
   static void RequestContinue() {
@@ -161,7 +107,7 @@ TEST_F(DirectorFrame, ThePerformanceLineAveragesTheWholeFrameTimesAndShowsMissin
   };
   for (const Case& c : cases) {
     RunFrameAt(5.0f);  // whatever was summed before goes out in a line of its own
-    gLog.clear();
+    Log().clear();
     RenderCounters& rc = GetRenderCounters();
     rc.cpuTimeSum = c.cpuSum;
     rc.cpuSampleCount = c.cpuSamples;
@@ -184,7 +130,7 @@ TEST_F(DirectorFrame, ThePerformanceLineAveragesTheWholeFrameTimesAndShowsMissin
 
 TEST_F(DirectorFrame, OneLongFrameAmongShortOnesIsTheWorstOfTheLine) {
   RunFrameAt(5.0f);
-  gLog.clear();
+  Log().clear();
   RunFrameAt(0.2f);
   for (int i = 0; i < 288; ++i) RunFrameAt(1.0f / 60.0f);
   const std::vector<std::string> perf = LinesStartingWith("PERF ");
@@ -624,7 +570,7 @@ TEST_F(DirectorFrame, EachVisitOutcomeIsLoggedOnceAndStartsWhatFollowsIt) {
   };
   for (const Case& c : cases) {
     NewGame();
-    gLog.clear();
+    Log().clear();
     DirectorState& d = Director();
     d.night = c.night;
     d.knockForce = 1.6f;

@@ -4,6 +4,7 @@
 // knocking inside the bedroom. Each case starts from a fresh game on the one house of the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -422,6 +423,436 @@ TEST_F(PlayTest, TheOfferedItemIsLeftAloneAwayFromTheDoorOrWhenNotAKeepsake) {
     EXPECT_EQ(inst.x, before.x);
     EXPECT_EQ(inst.y, before.y);
     EXPECT_EQ(inst.rotation, before.rotation);
+  }
+}
+
+// ---- The knocking inside the bedroom --------------------------------------------------------------
+
+class BedroomKnockTest : public PlayTest {
+ protected:
+  // After the first night's visit, in the hall facing the bedroom door; he knocked `count` times
+  // at the front door and the player counted them.
+  static void Arm(int32_t count) {
+    DirectorState& d = Director();
+    d.visitCameTonight = 1;
+    d.bedroomKnockArmed = 1;
+    d.bedroomKnockCount = count;
+    Pose() = PlayerPose{7.25f, 1.6f, 11.5f, 0, 0};
+  }
+  static float DoorOneOpening() { return DoorList()[1].angle - DoorList()[1].closedYaw; }
+};
+
+// Three knocks 0.32 s apart from 0.25 s; the prompt says so until half a second after the last,
+// then asks for an answer. Before the first knock the door does not move.
+TEST_F(BedroomKnockTest, KnocksAndPromptsOverTime) {
+  Arm(3);
+  const DirectorState& d = Director();
+  struct Sample {
+    float t;
+    int32_t knocks;
+    const char* prompt;
+  } samples[] = {
+      {0.1f, 0, "E   Tap twice   /   Wait"},        {0.23f, 0, "E   Tap twice   /   Wait"},
+      {0.26f, 1, "[ Knocking inside your bedroom ]"}, {0.56f, 1, "[ Knocking inside your bedroom ]"},
+      {0.58f, 2, "[ Knocking inside your bedroom ]"}, {0.9f, 3, "[ Knocking inside your bedroom ]"},
+      {1.38f, 3, "[ Knocking inside your bedroom ]"}, {1.4f, 3, "E   Tap twice   /   Wait"},
+      {5.0f, 3, "E   Tap twice   /   Wait"},
+  };
+  float t = 0;
+  for (const Sample& s : samples) {
+    while (t + 1e-4f < s.t) {
+      Frames(1);
+      t += cFrame;
+      if (d.bedroomKnocksPlayed == 0) {
+        EXPECT_EQ(DoorOneOpening(), 0.0f) << "no twitch before the first knock, at " << t;
+      }
+    }
+    SCOPED_TRACE(t);
+    EXPECT_EQ(d.bedroomKnocksPlayed, s.knocks);
+    EXPECT_EQ(Prompt().text, s.prompt);
+  }
+  EXPECT_NEAR(d.bedroomKnockTimer, t, 1e-3f) << "the timer started with the first frame near the door";
+}
+
+TEST_F(BedroomKnockTest, EachKnockTwitchesTheDoorAndItSettlesBack) {
+  Arm(1);
+  float most = 0;
+  for (int i = 0; i < 30; ++i) {  // the knock at 0.25 s and the 0.22 s after it
+    Frames(1);
+    most = std::max(most, DoorOneOpening());
+  }
+  EXPECT_GT(most, 0.03f);
+  EXPECT_LT(most, 0.075f);
+  Frames(10);
+  EXPECT_NEAR(DoorOneOpening(), 0.0f, 0.002f);
+}
+
+// The three answers: two taps (the door opens a little and shuts), waiting 6 s at the door (the
+// latch lifts), or opening the door; each brings him back to the front door for the sugar.
+TEST_F(BedroomKnockTest, TappedWaitedOrOpened) {
+  struct Case {
+    const char* what;
+    int32_t count;
+    float pressAt;  // s after the first frame near the door; < 0 none
+    int32_t replied;
+    float knockForce;
+    float endsBy;
+  } cases[] = {
+      {"two taps after the knocks", 3, 1.5f, 1, 2.3f, 1.5f + 3.05f},
+      {"waiting at the door", 3, -1, 2, 1.0f, 1.09f + 6.05f},
+      {"opening the door, no knocks counted", 0, 0.5f, 0, 2.6f, 0.55f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Arm(c.count);
+    DirectorState& d = Director();
+    bool pressed = false;
+    float t = 0;
+    std::vector<std::string> prompts;
+    while (d.bedroomKnockArmed && t < 12.0f) {
+      if (!pressed && c.pressAt >= 0 && t >= c.pressAt) {
+        OnKey('E', true, false);
+        pressed = true;
+      }
+      Frames(1);
+      OnKey('E', false, false);
+      t += cFrame;
+      if (prompts.empty() || prompts.back() != Prompt().text) prompts.push_back(Prompt().text);
+    }
+    EXPECT_FALSE(d.bedroomKnockArmed);
+    EXPECT_LT(t, c.endsBy);
+    EXPECT_GT(t, c.endsBy - 0.2f);
+    EXPECT_EQ(GetFactInt("door.replied", 0), c.replied);
+    EXPECT_FLOAT_EQ(d.knockForce, c.knockForce);
+    EXPECT_EQ(d.doorSceneDoneTonight, 1);
+    EXPECT_EQ(d.grabbedDoor, -1);
+    EXPECT_TRUE(IsConversationActive()) << "the sugar visit";
+    EXPECT_NEAR(DoorOneOpening(), 0.0f, 1e-6f) << "door 1 is shut again";
+    if (c.replied == 1) {
+      const std::vector<std::string> expect = {"E   Tap twice   /   Wait", "[ Knocking inside your bedroom ]",
+                                               "E   Tap twice   /   Wait", "[ Two taps ]", "[ The latch lifts ]"};
+      EXPECT_EQ(prompts, expect);
+    }
+    if (c.count == 0) {
+      EXPECT_LT(d.shakeTimer, 0.1f) << "the door is yanked open against him";
+      EXPECT_EQ(d.bedroomKnocksPlayed, 0);
+    }
+  }
+}
+
+// E while he is still knocking (the tap is not yet open) is neither a tap nor a grab of the door.
+TEST_F(BedroomKnockTest, EDuringTheKnocksDoesNothing) {
+  Arm(3);
+  DirectorState& d = Director();
+  Seconds(0.5f);
+  OnKey('E', true, false);
+  Frames(1);
+  OnKey('E', false, false);
+  Frames(1);
+  EXPECT_EQ(d.bedroomReplyTimer, -1.0f);
+  EXPECT_EQ(d.grabbedDoor, -1);
+  EXPECT_TRUE(d.bedroomKnockArmed);
+  EXPECT_FALSE(IsConversationActive());
+}
+
+// Far from the bedroom door nothing starts; the knocking waits for the player.
+TEST_F(BedroomKnockTest, NothingUntilThePlayerComesNear) {
+  Arm(3);
+  Pose() = PlayerPose{12.0f, 1.6f, 11.2f, 0, 0};
+  Seconds(2.0f);
+  EXPECT_EQ(Director().bedroomKnockTimer, -1.0f);
+  EXPECT_EQ(Director().bedroomKnocksPlayed, 0);
+  EXPECT_EQ(Prompt().text, "");
+}
+
+
+
+// ---- Walking ----------------------------------------------------------------------------------------
+
+class WalkTest : public PlayTest {
+ protected:
+  static void Step(int frames = 1, float dt = cFrame) {
+    for (int i = 0; i < frames; ++i) MovementPhase(dt, true, false);
+  }
+  static void Hold(std::initializer_list<int> keys, bool down = true) {
+    for (int k : keys) Input().keyDown[k] = down ? 1 : 0;
+  }
+  static float Speed() { return std::hypot(Director().walkVelocity[0], Director().walkVelocity[1]); }
+};
+
+// On the lounge floor, facing along +x with room to run.
+TEST_F(WalkTest, SpeedsOfWalkingRunningCrouchingAndFleeing) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> keys;
+    bool breakIn;
+    float speed;
+    int frames;  // the ground's friction leaves a crouch only 0.4 m/s² to gather speed
+  } cases[] = {
+      {"walking", {'W'}, false, 1.6f, 45},
+      {"walking half right", {'W', 'D'}, false, 1.6f, 45},
+      {"backwards", {'S'}, false, 1.6f, 45},
+      {"running", {'W', cVkShift}, false, 2.6f, 45},
+      {"crouching", {'W', cVkControl}, false, 0.8f, 150},
+      {"crouching outranks running", {'W', cVkShift, cVkControl}, false, 0.8f, 150},
+      {"during the break-in", {'W'}, true, 3.15f, 45},
+      {"standing still", {}, false, 0.0f, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Pose() = PlayerPose{8.0f, 1.6f, 3.0f, cPi / 2, 0};
+    if (c.breakIn) Director().breachTimer = 0;
+    Hold(c.keys);
+    Step(c.frames);
+    EXPECT_NEAR(Speed(), c.speed, 0.01f);
+    Hold(c.keys, false);
+    Step(30);  // friction: at least 7.6 m/s² when let go
+    EXPECT_EQ(Speed(), 0.0f);
+  }
+}
+
+// A jump from the floor lifts the feet about 0.85 m and lands after about 0.67 s; held Space jumps
+// again on each landing.
+TEST_F(WalkTest, JumpAndLanding) {
+  DirectorState& d = Director();
+  Pose() = PlayerPose{7.5f, 1.6f, 3.0f, cPi / 2, 0};
+  Hold({cVkSpace});
+  Step(1);
+  Hold({cVkSpace}, false);
+  float top = 0;
+  int airborne = 1;
+  while (d.feetHeight > 0 && airborne < 120) {
+    top = std::max(top, d.feetHeight);
+    Step(1);
+    ++airborne;
+  }
+  EXPECT_NEAR(top, 5.1f * 5.1f / (2 * 15.24f), 0.05f);
+  EXPECT_NEAR(static_cast<float>(airborne) * cFrame, 2 * 5.1f / 15.24f, 2 * cFrame);
+  EXPECT_EQ(d.verticalSpeed, 0.0f);
+  EXPECT_FLOAT_EQ(Pose().eyeHeight, 1.6f);
+
+  Hold({cVkSpace});
+  int takeOffs = 0;
+  bool wasDown = true;
+  for (int i = 0; i < 90; ++i) {  // 1.5 s
+    Step(1);
+    const bool down = d.feetHeight <= 0.0f;
+    if (wasDown && !down) ++takeOffs;
+    wasDown = down;
+  }
+  EXPECT_EQ(takeOffs, 3);
+}
+
+// Crouching in the air pulls the legs up: the feet rise, the eye stays.
+TEST_F(WalkTest, CrouchingInTheAirRaisesTheFeet) {
+  DirectorState& d = Director();
+  Pose() = PlayerPose{7.5f, 1.6f, 3.0f, cPi / 2, 0};
+  Hold({cVkSpace});
+  Step(1);
+  Hold({cVkSpace}, false);
+  Step(11);
+  const float eye = Pose().eyeHeight, feet = d.feetHeight, v = d.verticalSpeed;
+  Hold({cVkControl});
+  Step(1);
+  const float fall = (v - 15.24f * cFrame) * cFrame;
+  EXPECT_FLOAT_EQ(d.eyeOffset, 0.95f);
+  EXPECT_NEAR(d.feetHeight, feet + 0.65f + fall, 1e-4f);
+  EXPECT_NEAR(Pose().eyeHeight, eye + fall, 1e-4f);
+  Step(120);
+  EXPECT_EQ(d.feetHeight, 0.0f);
+  EXPECT_NEAR(Pose().eyeHeight, 0.95f, 1e-4f) << "landed crouched";
+
+  // On the floor the eye sinks a sixth of the way each frame instead.
+  Fresh();
+  Pose() = PlayerPose{7.5f, 1.6f, 3.0f, cPi / 2, 0};
+  Hold({cVkControl});
+  Step(1);
+  EXPECT_NEAR(Director().eyeOffset, 1.6f - 0.65f / 6.0f, 1e-5f);
+  EXPECT_EQ(Director().feetHeight, 0.0f);
+}
+
+// The lounge's 0.54 m box (3.01..4.09 × 5.04..6.10): it counts as ground only within a step's
+// reach above the feet and 0.12 m around it.
+TEST_F(WalkTest, GroundIsTheHighestBoxWithinAStep) {
+  struct Case {
+    float x, z, feet, ground;
+  } cases[] = {
+      {3.5f, 5.5f, 0.0f, 0.0f},   {3.5f, 5.5f, 0.23f, 0.0f}, {3.5f, 5.5f, 0.25f, 0.54f},
+      {3.5f, 5.5f, 0.54f, 0.54f}, {2.90f, 5.5f, 0.3f, 0.54f}, {2.88f, 5.5f, 0.3f, 0.0f},
+      {3.5f, 6.21f, 0.54f, 0.54f}, {3.5f, 6.23f, 0.54f, 0.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(GroundHeight(c.x, c.z, c.feet), c.ground) << c.x << " " << c.z << " feet " << c.feet;
+}
+
+// From the floor the box is a wall; jumping, the player lands on top of it and walks along it.
+TEST_F(WalkTest, OntoALowBoxOnlyByJumping) {
+  struct Case {
+    bool jump;
+    float feet;
+  } cases[] = {{false, 0.0f}, {true, 0.54f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jump ? "jumping" : "walking");
+    Fresh();
+    Pose() = PlayerPose{3.5f, 1.6f, 4.3f, 0, 0};
+    Hold({'W'});
+    Step(10);  // a run-up: in the air the player can gather no more than 0.57 m/s
+    if (c.jump) Hold({cVkSpace});
+    Step(1);
+    Hold({cVkSpace}, false);
+    Step(109);
+    EXPECT_FLOAT_EQ(Director().feetHeight, c.feet);
+    if (c.jump)
+      EXPECT_GT(Pose().z, 5.04f);
+    else
+      EXPECT_NEAR(Pose().z, 5.04f - 0.28f, 0.03f);
+  }
+  // Standing just above a box's top (a short fall, or a box under a step), the feet take its top at once.
+  Fresh();
+  Pose() = PlayerPose{3.5f, 1.6f, 5.5f, 0, 0};
+  Director().feetHeight = 0.3f;
+  Step(1);
+  EXPECT_FLOAT_EQ(Director().feetHeight, 0.54f);
+}
+
+// Straight into the lounge's east wall (x 11.5) the player stops 0.28 m short, also at the
+// longest frame and the break-in's speed; sliding along it, the other axis still moves.
+TEST_F(WalkTest, WallsStopEachAxisOnItsOwn) {
+  struct Case {
+    const char* what;
+    float yaw, dt;
+    bool breakIn;
+    float dz;  // at least this far along the wall
+  } cases[] = {
+      {"straight at the wall", cPi / 2, cFrame, false, 0.0f},
+      {"straight at it in long frames", cPi / 2, 0.05f, true, 0.0f},
+      {"slanting", cPi / 4, cFrame, false, 0.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Pose() = PlayerPose{10.6f, 1.6f, 2.0f, c.yaw, 0};
+    if (c.breakIn) Director().breachTimer = 0;
+    Hold({'W'});
+    const int frames = static_cast<int>(0.7f / c.dt);
+    for (int i = 0; i < frames; ++i) {
+      Step(1, c.dt);
+      ASSERT_FALSE(IsBlocked(Pose().x, Pose().z, 0)) << "inside the wall after frame " << i;
+    }
+    EXPECT_NEAR(Pose().x, 11.5f - 0.28f, 0.06f);
+    EXPECT_EQ(Director().walkVelocity[0], 0.0f) << "the blocked axis stops";
+    EXPECT_GE(Pose().z - 2.0f, c.dz);
+  }
+}
+
+// ---- Doors ----------------------------------------------------------------------------------------
+
+class DoorTest : public WalkTest {
+ protected:
+  static Door& Bedroom() { return DoorList()[1]; }
+};
+
+// Swinging doors: a kick opens a door away from the player and is lost against its stop; a door
+// comes to rest, snaps shut near its frame, and stops at its limits.
+TEST_F(DoorTest, KickSettleAndLimits) {
+  struct Case {
+    const char* what;
+    PlayerPose pose;
+    bool kick;
+    float angle, speed;
+    int frames;
+    float angleAfter, tolerance;
+  } cases[] = {
+      {"kicked open from the hall", {7.25f, 1.6f, 11.5f, 0, 0}, true, 0, 0, 120, 1.0f, 0.03f},
+      {"kicked against its stop from the bedroom", {7.2f, 1.6f, 13.3f, cPi, 0}, true, 0, 0, 1, 0.0f, 0.0f},
+      {"swinging out, it slows to a stop", {7.25f, 1.6f, 10.8f, 0, 0}, false, 0.5f, 1.5f, 180, 1.0f, 0.03f},
+      {"9° open and still: snaps shut", {7.25f, 1.6f, 10.8f, 0, 0}, false, 0.157f, 0, 1, 0.0f, 0.0f},
+      {"9° open, closing slowly: snaps shut", {7.25f, 1.6f, 10.8f, 0, 0}, false, 0.157f, -0.5f, 1, 0.0f, 0.0f},
+      {"11° open and still: stays", {7.25f, 1.6f, 10.8f, 0, 0}, false, 0.192f, 0, 1, 0.192f, 0.0f},
+      {"9° open but still turning fast: not yet", {7.25f, 1.6f, 10.8f, 0, 0}, false, 0.157f, 1.0f, 1, 0.157f + 0.95f * cFrame, 0.001f},
+      {"into its open stop", {7.25f, 1.6f, 10.8f, 0, 0}, false, 1.55f, 2.0f, 1, 1.5708f, 1e-5f},
+      {"into its closed stop", {7.25f, 1.6f, 10.8f, 0, 0}, false, 0.3f, -2.4f, 12, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Pose() = c.pose;
+    Door& door = Bedroom();
+    door.angle = c.angle, door.speed = c.speed;
+    if (c.kick) Input().rightClicked = 1;
+    Step(1);
+    if (c.kick && c.angleAfter > 0) {
+      EXPECT_NEAR(door.speed, 3.0f, 1e-5f);
+    }
+    Step(c.frames - 1);
+    EXPECT_NEAR(door.angle, c.angleAfter, c.tolerance);
+    if (c.frames > 1 || c.angleAfter == 0.0f || c.angleAfter > 1.57f) {
+      EXPECT_NEAR(door.speed, 0.0f, 0.01f);
+    }
+    EXPECT_FLOAT_EQ(GetInstance(static_cast<int64_t>(door.instance))->yaw, door.angle) << "the leaf follows";
+  }
+}
+
+// A driven door swings to its open limit (the one that is not its closed yaw) at up to 2.45 rad/s,
+// or shut, and then rests.
+TEST_F(DoorTest, DrivenDoorsOpenToTheirFarLimitOrShut) {
+  struct Case {
+    size_t door;
+    int32_t drive;
+    float from, to;
+  } cases[] = {
+      {1, 1, 0.0f, 1.5708f}, {4, 1, 0.0f, -1.5708f}, {5, 1, -1.5708f, -3.1416f}, {1, -1, 1.2f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.door);
+    Fresh();
+    Pose() = PlayerPose{7.5f, 1.6f, 3.0f, 0, 0};
+    Door& door = DoorList()[c.door];
+    door.angle = c.from;
+    door.drive = c.drive;
+    Step(1);
+    EXPECT_NEAR(std::fabs(door.angle - c.from), 2.45f * cFrame, 1e-4f) << "the drive's top speed";
+    Step(59);
+    EXPECT_NEAR(door.angle, c.to, 1e-3f);
+    EXPECT_EQ(door.drive, 0);
+    EXPECT_EQ(door.speed, 0.0f);
+  }
+}
+
+// A swinging leaf shoves the player out of its way to 0.35 m; when that would put him into the
+// wall by the hinge, the door stops where it was instead.
+TEST_F(DoorTest, TheLeafPushesThePlayerOrStops) {
+  struct Case {
+    const char* what;
+    float along;  // where the player stands along the leaf, m from the hinge
+    bool pushed;
+  } cases[] = {{"out in the room", 0.7f, true}, {"by the hinge, against the wall", 0.25f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Door& door = Bedroom();
+    const float ahead = 1.3f;  // the player stands on the leaf's line at this angle
+    Pose() = PlayerPose{door.hingeX - std::cos(ahead) * c.along, 1.6f, door.hingeZ + std::sin(ahead) * c.along, 0, 0};
+    door.angle = 1.2f, door.speed = 2.0f;
+    const PlayerPose before = Pose();
+    Step(1);
+    if (c.pushed) {
+      EXPECT_GT(door.angle, 1.2f);
+      EXPECT_GT(door.speed, 1.9f);
+      const float lx = -std::cos(door.angle), lz = std::sin(door.angle);
+      const float px = Pose().x - door.hingeX, pz = Pose().z - door.hingeZ;
+      const float t = px * lx + pz * lz;
+      EXPECT_NEAR(std::hypot(px - t * lx, pz - t * lz), 0.35f, 1e-3f) << "0.35 m from the leaf";
+      EXPECT_FALSE(IsBlocked(Pose().x, Pose().z, 0));
+    } else {
+      EXPECT_EQ(door.angle, 1.2f);
+      EXPECT_EQ(door.speed, 0.0f);
+      EXPECT_EQ(door.drive, 0);
+      EXPECT_EQ(Pose().x, before.x);
+      EXPECT_EQ(Pose().z, before.z);
+    }
   }
 }
 

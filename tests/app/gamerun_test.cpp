@@ -356,8 +356,9 @@ TEST_F(GamerunTest, TheWantedTinGoesOutThroughTheSlotAndStaysGone) {
   EXPECT_EQ(r.status, 0) << r.trace;
   ExpectInOrder(r.trace, {
       "LOG NIGHT2 done",
-      "PROP canned_food_mp_1 15 at 17.401 0.990 9.822",  // carried from the kitchen
+      "PROP canned_food_mp_1 15 at ",  // carried from the kitchen to beside the door
       "parked 0 held 1",
+      "yaw 3.120",  // then along the door, facing away from it
       "  HE: [The letter slot opens wider than it should.]",
       // In the slot, turned a quarter of its yaw, while he talks.
       "PROP canned_food_mp_1 15 at 22.780 1.130 11.297 rot 0.969 0.000 0.247 0.000 1.000 0.000 parked 1",
@@ -389,6 +390,7 @@ TEST_F(GamerunTest, AnOfferedSpoonIsKeptAndHandedOutThroughTheSlot) {
   EXPECT_EQ(r.status, 0) << r.trace;
   ExpectInOrder(r.trace, {
       "UNTIL prompt Offer at front door   Spoon",
+      "parked 0 held 1",  // walked along the door, not facing it: still held, no offer
       "  HE: A spoon. For the sugar? That's thoughtful.",
       "PROP spoon_mp_1 42 at 22.905 1.189 11.359 rot 0.308 -0.589 0.747 0.224 0.808 0.545 parked 0",
       "  YOU: keep it",

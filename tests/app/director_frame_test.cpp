@@ -689,3 +689,41 @@ TEST_F(DirectorFrame, ABreachRemembersTheLastHidingPlaceOnlyFromAStoredPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless;
+
+// The "breach" outcome sets the break-in's clock at 0; it stands while the camera comes back
+// from the door and then runs, the first blow on the door landing at 0.38 s of it.
+TEST_F(DirectorFrame, ABreachStartsTheBreakInClockOnceTheCameraIsBackFromTheDoor) {
+  Pose() = PlayerPose{22.0f, 1.6f, cDoorZ, cPi / 2, 0};
+  for (int i = 0; i < 120; ++i) RunFrameAt(cFrame);  // the visit, the camera blended in
+  ASSERT_TRUE(IsConversationActive());
+  DirectorState& d = Director();
+  ASSERT_GT(d.doorSceneBlend, 0);
+  ConversationState& c = ConversationStateInternal();
+  c.active = false;
+  c.outcome = "breach";
+  RunFrameAt(cFrame);
+  ASSERT_EQ(CountLines("NIGHT1 breach"), 1);
+  EXPECT_EQ(d.breachTimer, 0);
+  int cinematicFrames = 0;
+  while (d.doorSceneBlend > 0 && cinematicFrames < 600) {
+    RunFrameAt(cFrame);
+    ++cinematicFrames;
+    ASSERT_EQ(d.breachTimer, 0) << "the clock waits for the camera, frame " << cinematicFrames;
+  }
+  EXPECT_GT(cinematicFrames, 0);
+  int frames = 0;
+  d.shakeTimer = 9;
+  while (d.shakeTimer > 0.5f && frames < 120) {
+    RunFrameAt(cFrame);
+    ++frames;
+  }
+  EXPECT_GE(d.breachTimer, 0.38f);
+  EXPECT_LT(d.breachTimer, 0.38f + cFrame + 1e-4f);
+  EXPECT_FLOAT_EQ(d.shakeAmplitude, 1.24f) << "the first forcing blow";
+}
+
+}  // namespace

@@ -856,4 +856,244 @@ TEST_F(DoorTest, TheLeafPushesThePlayerOrStops) {
   }
 }
 
+// ---- The two framed views of the front door -----------------------------------------------------
+
+class ViewTest : public PlayTest {
+ protected:
+  static void ViewFrame(bool cinematic = true) { ViewAndRenderPhase(cFrame, cFrame, true, cinematic, NoDrawing); }
+  static void SetReturnPose(float r[5], PlayerPose p) {
+    r[0] = p.x, r[1] = p.eyeHeight, r[2] = p.z, r[3] = p.yaw, r[4] = p.pitch;
+  }
+};
+
+// The camera blends into the door scene over 1.4 s (0.5 s, eased, from a case return) and out
+// over 0.8 s; from more than 2 m away it cuts instead, both ways.
+TEST_F(ViewTest, TheDoorSceneBlendsNearTheDoorAndCutsFromAfar) {
+  struct Case {
+    const char* what;
+    float x;  // where the scene began, on the hall's line through the door
+    bool fromReturn, inScene;
+    float blendBefore, blendAfter;
+  } cases[] = {
+      {"from 1.2 m", 22.0f, false, true, 0, 1 / 84.0f},
+      {"from 1.9 m", 21.3f, false, true, 0, 1 / 84.0f},
+      {"from 2.1 m", 21.1f, false, true, 0, 1.0f},
+      {"from 6 m", 17.2f, false, true, 0, 1.0f},
+      {"a case return from 1.2 m", 22.0f, true, true, 0, 1 / 30.0f},
+      {"a case return from 6 m", 17.2f, true, true, 0, 1.0f},
+      {"leaving, 1.2 m", 22.0f, false, false, 1.0f, 1 - 1 / 48.0f},
+      {"leaving, 6 m", 17.2f, false, false, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    DirectorState& d = Director();
+    const PlayerPose from{c.x, 1.6f, 11.2375f, cPi / 2, 0.1f};
+    SetReturnPose(d.doorSceneReturnPose, from);
+    d.doorSceneTimer = c.inScene ? 0.0f : -1.0f;
+    d.doorSceneFromReturn = c.fromReturn ? 1 : 0;
+    d.doorSceneBlend = c.blendBefore;
+    Pose() = from;
+    ViewFrame(c.inScene);
+    EXPECT_NEAR(d.doorSceneBlend, c.blendAfter, 1e-5f);
+    const float b = c.blendAfter;
+    const float e = c.fromReturn ? 1 - (1 - b) * (1 - b) * (1 - b) : b * b * (3 - 2 * b);
+    EXPECT_NEAR(Pose().x, c.x + e * (22.6f - c.x), 1e-3f);
+    EXPECT_NEAR(d.focalLength, 171.0f * (1 + 0.52f * e), 1e-2f);
+    if (b == 0) {
+      EXPECT_EQ(Pose().x, from.x);
+      EXPECT_EQ(Pose().pitch, from.pitch);
+      EXPECT_EQ(d.focalLength, 171.0f);
+    }
+  }
+}
+
+// Inside the scene the camera turns the short way to the door whatever the player's yaw was, and
+// pointer motion looks about only a little.
+TEST_F(ViewTest, TheDoorSceneTurnsTheShortWayAndLooksAboutALittle) {
+  struct Case {
+    float yaw;
+    float lookX, lookY;
+    float yawOffset, pitchOffset;
+  } cases[] = {
+      {cPi / 2, 0, 0, 0, 0},
+      {-3.0f, 0, 0, 0, 0},
+      {1.5418f + 2 * cPi, 0, 0, 0, 0},
+      {cPi / 2, 5000, 5000, 0.045f, -0.03f},
+      {cPi / 2, -5000, -5000, -0.045f, 0.03f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    Fresh();
+    DirectorState& d = Director();
+    SetReturnPose(d.doorSceneReturnPose, {17.2f, 1.6f, 11.2375f, c.yaw, 0});
+    d.doorSceneTimer = 0;
+    d.doorSceneLookInput[0] = c.lookX, d.doorSceneLookInput[1] = c.lookY;
+    ViewFrame();
+    EXPECT_LE(std::fabs(Pose().yaw - c.yaw), cPi + c.yawOffset + 1e-4f);
+    EXPECT_NEAR(AngleBetween(Pose().yaw, 1.5417963f + c.yawOffset), 0.0f, 1e-4f);
+    EXPECT_NEAR(Pose().pitch, -0.03f + c.pitchOffset, 1e-4f);
+    EXPECT_EQ(d.doorSceneLookInput[0], 0.0f);
+  }
+}
+
+class PeepholeTest : public PlayTest {
+ protected:
+  // In the entrance facing the front door, 1.4 m from it; the visit has not been triggered.
+  static void AtTheDoor() {
+    Pose() = kAt;
+    Director().doorTriggerLatch = 1;
+  }
+  static void Click(bool right) {
+    OnMouseButton(right ? 1 : 0, true);
+    Frames(1);
+    OnMouseButton(right ? 1 : 0, false);
+  }
+  static constexpr PlayerPose kAt{21.8f, 1.6f, 11.2375f, cPi / 2, -0.1f};
+};
+
+// A right click at the front door puts the eye to the peephole over 0.35 s; looking about through
+// it is held within ±0.25 rad sideways and ±0.18 rad up and down.
+TEST_F(PeepholeTest, TheViewAndItsLimits) {
+  DirectorState& d = Director();
+  AtTheDoor();
+  Click(true);
+  EXPECT_EQ(d.peepholeOn, 1);
+  EXPECT_NEAR(d.peepholeBlend, cFrame / 0.35f, 1e-5f);
+  Frames(21);
+  EXPECT_EQ(d.peepholeBlend, 1.0f);
+  EXPECT_NEAR(Pose().x, 23.32f, 1e-4f);
+  EXPECT_NEAR(Pose().eyeHeight, 1.55f, 1e-4f);
+  EXPECT_NEAR(Pose().z, 11.2375f, 1e-4f);
+  EXPECT_NEAR(Pose().yaw, cPi / 2, 1e-4f);
+  EXPECT_NEAR(Pose().pitch, 0.0f, 1e-4f);
+  struct Look {
+    float dx, dy;
+    float yaw, pitch;
+  } looks[] = {
+      {100, 0, 0.09f, 0},  {5000, -5000, 0.25f, 0.18f}, {-100, 0, 0.16f, 0.18f},
+      {-9000, 9000, -0.25f, -0.18f},
+  };
+  for (const Look& l : looks) {
+    OnPointerDelta(l.dx, l.dy);
+    Frames(1);
+    EXPECT_NEAR(d.peepholeLook[0], l.yaw, 1e-4f);
+    EXPECT_NEAR(d.peepholeLook[1], l.pitch, 1e-4f);
+    EXPECT_NEAR(Pose().yaw, cPi / 2 + l.yaw, 1e-4f) << "the player's own yaw is not turned";
+    EXPECT_NEAR(Pose().pitch, l.pitch, 1e-4f);
+  }
+}
+
+// Right click, use or a movement key leaves; the look springs back (× 0.8 a frame) while the view
+// fades out over 0.25 s, and the player stands where he was.
+TEST_F(PeepholeTest, LeavingSpringsBackToWhereThePlayerStood) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  } cases[] = {
+      {"right click", [] { Click(true); }},
+      {"left click", [] { Click(false); }},
+      {"E", [] {
+         OnKey('E', true, false);
+         Frames(1);
+         OnKey('E', false, false);
+       }},
+      {"W", [] {
+         OnKey('W', true, false);
+         Frames(1);
+         OnKey('W', false, false);
+       }},
+      {"D", [] {
+         OnKey('D', true, false);
+         Frames(1);
+         OnKey('D', false, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    DirectorState& d = Director();
+    AtTheDoor();
+    Click(true);
+    Frames(25);
+    OnPointerDelta(5000, 0);
+    Frames(1);
+    ASSERT_NEAR(d.peepholeLook[0], 0.25f, 1e-5f);
+    c.leave();
+    EXPECT_EQ(d.peepholeOn, 0);
+    EXPECT_NEAR(d.peepholeLook[0], 0.2f, 1e-5f);
+    EXPECT_NEAR(d.peepholeBlend, 1 - 4 * cFrame, 1e-5f);
+    Frames(15);  // 0.25 s, and a frame for the rounding of the steps
+    EXPECT_EQ(d.peepholeBlend, 0.0f);
+    EXPECT_EQ(Pose().x, kAt.x);
+    EXPECT_EQ(Pose().z, kAt.z);
+    EXPECT_EQ(Pose().yaw, kAt.yaw);
+    EXPECT_EQ(Pose().pitch, kAt.pitch);
+    EXPECT_FALSE(IsHolding());
+    EXPECT_EQ(d.grabbedDoor, -1);
+  }
+}
+
+TEST_F(PeepholeTest, OnlyAtTheFrontDoorWithEmptyHands) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    bool on;
+  } cases[] = {
+      {"facing the door", [] { AtTheDoor(); }, true},
+      {"facing away", [] {
+         AtTheDoor();
+         Pose().yaw = -cPi / 2;
+       },
+       false},
+      {"too far from it", [] {
+         AtTheDoor();
+         Pose().x = 21.3f;
+       },
+       false},
+      {"during the break-in's first blows", [] {
+         AtTheDoor();
+         Director().breachTimer = 0.5f;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    c.setup();
+    Click(true);
+    EXPECT_EQ(Director().peepholeOn, c.on ? 1 : 0);
+  }
+}
+
+// After the visit, the first look through the peephole shows him crossing the landing's ceiling;
+// looking away removes him at once, and once watched to 2.85 s it is not shown again tonight.
+TEST_F(PeepholeTest, TheCrossingOncePerNight) {
+  DirectorState& d = Director();
+  AtTheDoor();
+  d.visitCameTonight = 1;
+  Click(true);
+  EXPECT_GE(d.crossingTimer, 0.0f);
+  EXPECT_TRUE(IsCreatureActive());
+  Seconds(1.0f);
+  OnKey('S', true, false);
+  Frames(1);
+  OnKey('S', false, false);
+  EXPECT_EQ(d.crossingTimer, -1.0f);
+  EXPECT_FALSE(IsCreatureActive());
+  Frames(30);
+  Pose() = kAt;
+  Click(true);
+  EXPECT_GE(d.crossingTimer, 0.0f) << "not yet seen: it starts over";
+  Seconds(3.0f);
+  EXPECT_EQ(GetFactInt("saw.crossing", 0), 1);
+  Click(true);
+  Frames(30);
+  Pose() = kAt;
+  Click(true);
+  EXPECT_EQ(d.peepholeOn, 1);
+  EXPECT_EQ(d.crossingTimer, -1.0f);
+  EXPECT_FALSE(IsCreatureActive());
+}
+
 }  // namespace

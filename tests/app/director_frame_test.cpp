@@ -727,3 +727,81 @@ TEST_F(DirectorFrame, ABreachStartsTheBreakInClockOnceTheCameraIsBackFromTheDoor
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless;
+
+// Under the menus the game stands still: what is typed is dropped every frame, and the look, the
+// wheel, the use latches and a dragged door are let go; back in play nothing of it arrives.
+TEST_F(DirectorFrame, UnderTheMenusTypingAndLookingAreDropped) {
+  Pose() = PlayerPose{22.0f, 1.6f, cDoorZ, cPi / 2, 0};
+  for (int i = 0; i < 3000 && !IsAwaitingReply(); ++i) RunFrameAt(cFrame);
+  ASSERT_TRUE(IsAwaitingReply());
+  struct Case {
+    ScreenKind over;  // Playing: no menu
+    bool dropped;
+  } cases[] = {{ScreenKind::Pause, true}, {ScreenKind::Options, true}, {ScreenKind::Playing, false}};
+  for (const Case& c : cases) {
+    SetScreen(ScreenKind::Playing);
+    if (c.over != ScreenKind::Playing) PushScreen(c.over, 0, 0);
+    ConversationStateInternal().editLine.clear();
+    const float hour = Clock().hour;
+    for (char ch : std::string("hello")) OnTextChar(static_cast<uint8_t>(ch));
+    InputState& in = Input();
+    in.wheelSteps = 2;
+    in.rightClicked = 1;
+    Director().grabbedDoor = 1;
+    RunFrameAt(cFrame);
+    EXPECT_TRUE(TypedText().empty());
+    EXPECT_TRUE(FrameTypedText().empty());
+    EXPECT_EQ(in.wheelSteps, 0);
+    EXPECT_EQ(in.rightClicked, 0);
+    if (c.dropped) {
+      EXPECT_EQ(Director().grabbedDoor, -1);
+      EXPECT_EQ(Director().hudActive, 0);
+      EXPECT_EQ(Clock().hour, hour) << "no game time under the menus";
+      SetScreen(ScreenKind::Playing);
+      RunFrameAt(cFrame);
+      EXPECT_EQ(ConversationStateInternal().editLine, "") << "typed under the menus, not in play";
+    } else {
+      EXPECT_EQ(ConversationStateInternal().editLine, "hello");
+      EXPECT_EQ(Director().hudActive, 0) << "the door scene is a cinematic frame";
+    }
+  }
+}
+
+// The title shows what the save holds when it comes up, and the in-game menu when it opens; the
+// save is not looked at again while either stays up.
+TEST_F(DirectorFrame, TheSaveStatusIsReadWhenTheTitleOrTheGameMenuComesUp) {
+  auto saveNight = [](int32_t night) {
+    ResetFacts();
+    SetFactInt("night", night);
+    ASSERT_TRUE(WriteSaveFile());
+  };
+  saveNight(3);
+  SetScreen(ScreenKind::Title);  // Quit to Menu
+  RunFrameAt(cFrame);
+  EXPECT_EQ(Menus().savedNight, 3);
+  EXPECT_TRUE(Menus().continueOffered);
+  saveNight(5);
+  for (int i = 0; i < 3; ++i) RunFrameAt(cFrame);
+  EXPECT_EQ(Menus().savedNight, 3) << "the title stayed up";
+  NewGame();
+  RunFrameAt(cFrame);
+  OnKey(cVkEscape, true, false);  // the in-game menu opens
+  RunFrameAt(cFrame);
+  OnKey(cVkEscape, false, false);
+  ASSERT_TRUE(IsGameMenuOpen());
+  EXPECT_EQ(Menus().savedNight, 5);
+  saveNight(6);
+  RunFrameAt(cFrame);
+  EXPECT_EQ(Menus().savedNight, 5) << "the menu stayed open";
+  RemoveSave();
+  SetScreen(ScreenKind::Title);
+  RunFrameAt(cFrame);
+  EXPECT_EQ(Menus().savedNight, 0);
+  EXPECT_FALSE(Menus().continueOffered);
+}
+
+}  // namespace

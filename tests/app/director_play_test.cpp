@@ -4,6 +4,10 @@
 // knocking inside the bedroom. Each case starts from a fresh game on the one house of the process.
 #include <gtest/gtest.h>
 
+#include <Jolt/Jolt.h>
+
+#include <Jolt/Physics/Body/BodyInterface.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,10 +21,12 @@
 #include "app/app_internal.h"
 #include "creature/creature.h"
 #include "platform/platform.h"
+#include "render/render.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
 #include "world/interact.h"
+#include "world/physics_internal.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -1094,6 +1100,108 @@ TEST_F(PeepholeTest, TheCrossingOncePerNight) {
   EXPECT_EQ(d.peepholeOn, 1);
   EXPECT_EQ(d.crossingTimer, -1.0f);
   EXPECT_FALSE(IsCreatureActive());
+}
+
+// ---- The camera steps of one frame -----------------------------------------------------------------
+
+struct Drawn {
+  bool override = false;
+  PlayerPose back, view;
+};
+Drawn gDrawn;
+bool RecordDrawing(float, bool override, float x, float y, float z, float yaw, float pitch) {
+  const RenderView& v = GetRenderView();
+  gDrawn = Drawn{override, {x, y, z, yaw, pitch}, {v.x, v.eyeY, v.z, v.yaw, v.pitch}};
+  return true;
+}
+
+// The title's sway, a door blow's shake and the true ending's fixed view move only the drawn
+// camera: the player's pose afterwards, and the pose handed back, is the one before them, so
+// nothing adds up from frame to frame, and without them no override is asked for.
+TEST_F(ViewTest, TheCameraStepsMoveOnlyTheFrameTheyAreDrawnIn) {
+  struct Case {
+    const char* what;
+    bool playing;
+    std::function<void()> start;
+    int moved;  // frames drawn moved before the camera settles (-1: every frame)
+  } cases[] = {
+      {"title sway", false, [] {}, -1},
+      {"a blow's shake", true,
+       [] {
+         Director().shakeTimer = 0;
+         Director().shakeAmplitude = 1.2f;
+       },
+       29},
+      {"the true ending's view", true, [] { Director().trueEndingTimer = 8.0f; }, -1},
+      {"nothing", true, [] {}, 0},
+  };
+  const PlayerPose at{5.0f, 1.6f, 15.0f, 1.0f, 0.2f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Pose() = at;
+    c.start();
+    int moved = 0;
+    for (int i = 0; i < 40; ++i) {
+      ViewAndRenderPhase(cFrame, c.playing ? cFrame : 0.0f, c.playing, false, RecordDrawing);
+      EXPECT_EQ(Pose().x, at.x);
+      EXPECT_EQ(Pose().yaw, at.yaw);
+      EXPECT_EQ(Pose().pitch, at.pitch);
+      EXPECT_EQ(gDrawn.back.yaw, at.yaw);
+      EXPECT_EQ(gDrawn.back.pitch, at.pitch);
+      const bool differs = gDrawn.view.yaw != at.yaw || gDrawn.view.pitch != at.pitch || gDrawn.view.x != at.x;
+      if (differs) ++moved;
+      EXPECT_EQ(gDrawn.override, differs || (c.moved > 0 && i < c.moved)) << "frame " << i;
+    }
+    EXPECT_EQ(moved, c.moved < 0 ? 40 : c.moved);
+    if (c.playing && c.moved < 0) {
+      EXPECT_NEAR(gDrawn.view.x, 23.36f, 1e-5f);
+      EXPECT_NEAR(gDrawn.view.yaw, 0.92f, 1e-5f);
+    }
+  }
+}
+
+// ---- The notes page -----------------------------------------------------------------------------
+
+// A second Tab press within 0.78 s of letting go turns the page; a slower one goes back to the
+// first page. While he is talking Tab does not count.
+TEST_F(PlayTest, TabTwiceQuicklyTurnsTheNotesPage) {
+  struct Case {
+    std::vector<float> gaps;  // seconds between a release and the next press
+    uint8_t page;
+  } cases[] = {
+      {{}, 0}, {{0.5f}, 1}, {{1.0f}, 0}, {{0.5f, 0.5f}, 0}, {{0.5f, 1.0f}, 0}, {{2.0f, 0.7f}, 1},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Pose() = PlayerPose{8.0f, 1.6f, 3.0f, 0, 0};
+    auto press = [] {
+      OnKey(cVkTab, true, false);
+      Seconds(0.2f);
+      OnKey(cVkTab, false, false);
+    };
+    press();
+    for (float gap : c.gaps) {
+      Seconds(gap);
+      press();
+    }
+    Frames(1);
+    EXPECT_EQ(Input().notesPageToggle, c.page) << c.gaps.size();
+  }
+}
+
+// ---- The calendar behind a prop ---------------------------------------------------------------------
+
+TEST_F(PlayTest, ACalendarBehindAPropIsNotPrompted) {
+  // A box held up between the player and the calendar, for the one frame.
+  const int32_t box = PropNamed("cardboard_box_1");
+  ASSERT_GE(box, 0);
+  JPH::BodyInterface& bodies = PhysicsSystemInternal()->GetBodyInterface();
+  bodies.SetPosition(JPH::BodyID(DynamicProps()[box].body), JPH::RVec3(5.307f, 1.5f, 13.0f), JPH::EActivation::DontActivate);
+  Pose() = PlayerPose{5.307f, 1.6f, 13.6f, cPi, 0};
+  ASSERT_EQ(Aim().prop, box);
+  Frames(1);
+  EXPECT_EQ(Prompt().text, "Box");
 }
 
 }  // namespace

@@ -1204,4 +1204,98 @@ TEST_F(PlayTest, ACalendarBehindAPropIsNotPrompted) {
   EXPECT_EQ(Prompt().text, "Box");
 }
 
+// ---- Dragging a door, the noise of walking, the telephone's glow -------------------------------
+
+// Held with E, the bedroom door follows the pointer: pushing it forward (pointer up) swings the
+// leaf away from the player in the hall, pulling brings it back; the view does not turn, and the
+// door is let go with E.
+TEST_F(PlayTest, ADoorDraggedWithThePointer) {
+  DirectorState& d = Director();
+  Pose() = PlayerPose{7.25f, 1.6f, 11.5f, 0, 0};
+  OnKey('E', true, false);
+  Frames(1);
+  ASSERT_EQ(d.grabbedDoor, 1);
+  for (int i = 0; i < 30; ++i) {
+    OnPointerDelta(0, -20);
+    Frames(1);
+    EXPECT_EQ(d.crosshairState, 2) << "the closing hand";
+  }
+  const float opened = DoorList()[1].angle;
+  EXPECT_GT(opened, 0.5f);
+  EXPECT_EQ(Pose().yaw, 0.0f);
+  EXPECT_EQ(Pose().pitch, 0.0f);
+  for (int i = 0; i < 10; ++i) {
+    OnPointerDelta(0, 20);
+    Frames(1);
+  }
+  EXPECT_LT(DoorList()[1].angle, opened);
+  OnKey('E', false, false);
+  Frames(1);
+  EXPECT_EQ(d.grabbedDoor, -1);
+  OnPointerDelta(100, 0);
+  Frames(1);
+  EXPECT_GT(Pose().yaw, 0.0f) << "looking about again";
+}
+
+// During the break-in the visitor hears the player walk upright on bare floor; crouching or the
+// hall's runner keeps him quiet.
+TEST_F(WalkTest, WalkingIsHeardOnlyUprightOnBareFloorDuringTheBreakIn) {
+  struct Case {
+    const char* what;
+    float x;
+    bool crouch, breakIn, heard;
+  } cases[] = {
+      {"bare floor", 19.0f, false, true, true},
+      {"crouching", 19.0f, true, true, false},
+      {"on the runner", 13.2f, false, true, false},
+      {"no break-in", 19.0f, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Pose() = PlayerPose{c.x, 1.6f, 11.2f, cPi / 2, 0};
+    if (c.breakIn) Director().breachTimer = 3.0f;
+    Hold({'W'});
+    if (c.crouch) Hold({cVkControl});
+    Step(20);
+    const float walked = Pose().x - c.x;
+    EXPECT_GT(walked, 0.05f);
+    EXPECT_NEAR(Director().noiseDistance, c.heard ? walked : 0.0f, 1e-4f);
+  }
+}
+
+// The telephone's screen glows until its clue is read; while the clue is shown it lights up and
+// fades back out, and once read it stays dark. The glow is the last light and sits on the phone.
+TEST_F(WalkTest, TheTelephonesGlow) {
+  struct Case {
+    const char* what;
+    bool found;
+    int32_t clue;
+    float view;
+    float dimmer;  // < 0: the idle flicker
+  } cases[] = {
+      {"not yet read", false, -1, 0, -1},
+      {"just picked up", true, 3, 5.9f, 0.3f},
+      {"being read", true, 3, 3.0f, 1.0f},
+      {"read", true, 3, 0, 0},
+      {"another clue shown", true, 0, 3.0f, 0},
+  };
+  const int32_t phone = PropNamed("cell_phone_1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    if (c.found) MarkClueFound(3);
+    Director().inspectedClue = c.clue;
+    Director().clueViewTimer = c.view;
+    Step(1, 0.0f);
+    const Light& glow = LightList().back();
+    const Instance& inst = *GetInstance(DynamicPropInstance(phone));
+    EXPECT_NEAR(glow.position.x, inst.x, 1e-5f);
+    EXPECT_NEAR(glow.position.y, inst.y + 0.145f, 1e-5f);
+    EXPECT_NEAR(glow.position.z, inst.z, 1e-5f);
+    const float expect = c.dimmer >= 0 ? c.dimmer : 0.29f + 0.1f * std::sin(0.055f * static_cast<float>(glow.ticks));
+    EXPECT_NEAR(glow.dimmer, expect, 1e-5f);
+  }
+}
+
 }  // namespace

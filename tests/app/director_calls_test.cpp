@@ -441,3 +441,221 @@ TEST_F(DirectorCalls, ATalkToolRunSavesToTheCaptureFileUnlessASaveIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless;
+
+int32_t PropNamed(const std::string& mesh) {
+  for (int32_t i = 0; i < DynamicPropCount(); ++i)
+    if (GetInstance(DynamicPropInstance(i))->mesh == mesh) return i;
+  return -1;
+}
+
+// His reactions to an item offered at the door, at the offer volume of the scare setting; a
+// reaction without an offered item, or "keep" for an item that is no keepsake, does nothing.
+TEST_F(DirectorCalls, OfferReactionsAtFullAndReducedIntensity) {
+  VisitWaiting();
+  const int32_t spoon = PropNamed("spoon_mp_1");
+  ASSERT_GE(spoon, 0);
+  struct Case {
+    int32_t reaction;
+    bool reduced, offered;
+    std::vector<std::string> calls;
+    float dip, timer;
+  } cases[] = {
+      {1, false, true, {"SetCreatureAction 5", "PlaySoundAt door_latch 22.700 1.260 11.2375 0.481 1.600 2.0"}, 3.4f, 0},
+      {1, true, true, {"SetCreatureAction 5", "PlaySoundAt door_latch 22.700 1.260 11.2375 0.214 1.600 2.0"}, 3.4f, 0},
+      {2, false, true, {"SetCreatureAction 3", "PlaySoundAt drag_far 20.200 0.300 10.4375 0.740 0.820 5.0"}, 0, 2.0f},
+      {2, true, true, {"SetCreatureAction 3", "PlaySoundAt drag_far 20.200 0.300 10.4375 0.330 0.820 5.0"}, 0, 2.0f},
+      {3, false, true, {}, 0, 0},  // not a keepsake
+      {4, false, true, {"SetCreatureAction 4", "PlaySoundAt impact_light_1 22.700 1.260 11.2375 0.311 0.870 2.0"}, 0, 3.0f},
+      {4, true, true, {"SetCreatureAction 4", "PlaySoundAt impact_light_1 22.700 1.260 11.2375 0.139 0.870 2.0"}, 0, 3.0f},
+      {5, false, true, {"PlaySoundAt impact_light_1 22.700 1.260 11.2375 0.422 1.660 2.0"}, 0, 0.75f},
+      {5, true, true, {"PlaySoundAt impact_light_1 22.700 1.260 11.2375 0.188 1.660 2.0"}, 0, 0.75f},
+      {1, false, false, {}, 0, 0},
+      {4, false, false, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DirectorState& d = Director();
+    Reduced(c.reduced);
+    d.offeredProp = c.offered ? spoon : -1;
+    d.offerKeepsake = 0;
+    d.offerReversed = 0;
+    d.doorLightDipTimer = 0;
+    d.offerReactionTimer = 0;
+    ConversationStateInternal().offerReaction = c.reaction;
+    Calls().clear();
+    ConversationEventsPhase(cFrame, true);
+    const std::string what = "reaction " + std::to_string(c.reaction) + (c.reduced ? " reduced" : "") +
+                             (c.offered ? "" : " nothing offered");
+    EXPECT_EQ(Calls(), c.calls) << what;
+    EXPECT_EQ(d.doorLightDipTimer, c.dip) << what;
+    EXPECT_EQ(d.offerReactionTimer, c.timer) << what;
+    EXPECT_EQ(d.offerReversed, c.offered && c.reaction == 4 ? 1 : 0) << what;
+    EXPECT_FALSE(IsPropParked(spoon)) << what;
+  }
+}
+
+// "Keep it" on a keepsake: he pockets it through the slot, and the story remembers what he kept,
+// on which night, and by which prop; the matchbox is also found as a clue.
+TEST_F(DirectorCalls, AKeptKeepsakeIsRecordedSavedAndPassedOutThroughTheSlot) {
+  struct Case {
+    const char* mesh;
+    const char* kind;
+    bool clue;
+  } cases[] = {{"spoon_mp_1", "spoon", false}, {"matchbox_1", "fire", true}};
+  for (const Case& c : cases) {
+    NewGame();
+    VisitWaiting();
+    const int32_t prop = PropNamed(c.mesh);
+    ASSERT_GE(prop, 0) << c.mesh;
+    DirectorState& d = Director();
+    d.night = 2;
+    SetFactInt("night", 2);
+    d.offeredProp = prop;
+    d.offerKeepsake = 1;
+    SetFact("offer.kind", c.kind);
+    ConversationStateInternal().offerReaction = 3;
+    Calls().clear();
+    ConversationEventsPhase(cFrame, true);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"PlaySoundAt out_slot_squeak_2 22.700 1.260 11.2375 0.740 1.000 2.0"}))
+        << c.mesh;
+    EXPECT_TRUE(IsPropParked(prop)) << c.mesh;
+    EXPECT_EQ(d.slotPropIndex, prop);
+    EXPECT_EQ(d.slotPropTimer, 0);
+    EXPECT_EQ(d.offeredProp, -1);
+    EXPECT_EQ(d.offerKeepsake, 0);
+    std::string save;
+    ASSERT_TRUE(plat::ReadWholeFile(SavePath(), &save)) << c.mesh;
+    const std::string m = c.mesh, k = c.kind;
+    for (const std::string& fact : std::vector<std::string>{"\ngave." + m + "=2\n", "\ndonated." + m + "=" + std::to_string(prop) + "\n",
+                                    "\nkept.token=" + m + "\n", "\nkept.kind=" + k + "\n",
+                                    std::string("\nkept.day=2\n"), "\nkept." + k + "=2\n"})
+      EXPECT_NE(save.find(fact), std::string::npos) << fact << save;
+    EXPECT_EQ(GetFactInt("found.dinner", 0), c.clue ? 2 : 0) << c.mesh << ": the matchbox is clue 2";
+  }
+}
+
+// The telephone's chair: dragged away 3.6 s of play after its event, unless another event or the
+// end of the visit comes first.
+TEST_F(DirectorCalls, TheChairIsDraggedAwayFromTheTelephoneAfterThreeAndAHalfSeconds) {
+  VisitWaiting();
+  struct Case {
+    bool reduced;
+    int interrupt;  // 0 none, 2 the ring reply at 1 s, 9 the visit ends at 1 s
+    std::vector<std::string> calls;
+  } cases[] = {
+      {false, 0, {"PlaySoundAt drag_far 20.200 1.100 10.4375 0.735 0.840 5.0", "StartCreatureImpulse 0.58"}},
+      {true, 0, {"PlaySoundAt drag_far 20.200 1.100 10.4375 0.360 0.840 5.0", "StartCreatureImpulse 0.58"}},
+      {false, 2, {"PlaySoundAt ring_reply 20.200 1.100 10.4375 0.823 1.000 4.0", "SetCreatureAction 4"}},
+      {false, 9, {}},
+  };
+  for (const Case& c : cases) {
+    Reduced(c.reduced);
+    ConversationStateInternal().active = true;
+    ConversationStateInternal().phoneEvent = 1;
+    ConversationPhase(cFrame, true);
+    EXPECT_FLOAT_EQ(Director().chairDragTimer, 3.6f - cFrame);
+    Calls().clear();
+    float played = 0;
+    for (int i = 0; i < 100; ++i) {  // 5 s
+      if (i == 20 && c.interrupt == 2) ConversationStateInternal().phoneEvent = 2;
+      if (i == 20 && c.interrupt == 9) ConversationStateInternal().active = false;
+      ConversationPhase(0.05f, true);
+      played += 0.05f;
+      if (!Calls().empty() && c.interrupt == 0) break;
+    }
+    std::vector<std::string> made;
+    for (const std::string& call : Calls())
+      if (call.rfind("PlaySound ", 0) != 0) made.push_back(call);
+    EXPECT_EQ(made, c.calls) << "interrupt " << c.interrupt;
+    if (c.interrupt == 0) {
+      EXPECT_NEAR(played, 3.6f - cFrame, 0.051f);
+    }
+  }
+  ConversationStateInternal().active = true;
+}
+
+// The ending cards' sounds, at the scare setting's volume, and the card's end at 12 s.
+TEST_F(DirectorCalls, TheEndingCardsSoundAtFullAndReducedIntensity) {
+  const std::string door = "23.180 1.020 10.8200";
+  struct Case {
+    int32_t variant;
+    bool reduced;
+    std::vector<std::string> sounds;
+  } cases[] = {
+      {1, false, {"PlaySoundAt door_settle " + door + " 0.550 0.790 2.0"}},
+      {1, true, {"PlaySoundAt door_settle " + door + " 0.209 0.790 2.0"}},
+      {2, false, {"PlaySoundAt door_latch " + door + " 0.580 0.730 2.0", "PlaySoundAt door_locked " + door + " 0.720 0.820 2.0"}},
+      {2, true, {"PlaySoundAt door_latch " + door + " 0.220 0.730 2.0", "PlaySoundAt door_locked " + door + " 0.274 0.820 2.0"}},
+      {3, false,
+       {"PlaySoundAt step_tile_2 23.700 1.100 11.3000 0.670 0.920 1.8", "PlaySoundAt step_tile_5 23.700 1.440 11.8800 0.670 0.920 1.8",
+        "PlaySoundAt step_tile_2 23.700 1.780 12.4600 0.670 0.920 1.8", "PlaySoundAt step_tile_5 23.700 2.120 13.0400 0.670 0.920 1.8",
+        "PlaySoundAt step_tile_2 23.700 2.460 13.6200 0.670 0.920 1.8", "PlaySoundAt door_strike_0 22.000 4.300 14.0000 0.420 0.760 1.5",
+        "PlaySoundAt door_strike_0 22.000 4.300 14.0000 0.420 0.760 1.5"}},
+      {3, true,
+       {"PlaySoundAt step_tile_2 23.700 1.100 11.3000 0.255 0.920 1.8", "PlaySoundAt step_tile_5 23.700 1.440 11.8800 0.255 0.920 1.8",
+        "PlaySoundAt step_tile_2 23.700 1.780 12.4600 0.255 0.920 1.8", "PlaySoundAt step_tile_5 23.700 2.120 13.0400 0.255 0.920 1.8",
+        "PlaySoundAt step_tile_2 23.700 2.460 13.6200 0.255 0.920 1.8", "PlaySoundAt door_strike_0 22.000 4.300 14.0000 0.160 0.760 1.5",
+        "PlaySoundAt door_strike_0 22.000 4.300 14.0000 0.160 0.760 1.5"}},
+  };
+  for (const Case& c : cases) {
+    NewGame();
+    Reduced(c.reduced);
+    DirectorState& d = Director();
+    d.endingVariant = c.variant;
+    d.endingCardTimer = 0;
+    d.hintTimer = 5;
+    Calls().clear();
+    int frames = 0;
+    while (d.endingCardTimer >= 0 && frames < 1000) {
+      OutcomePhase(cFrame, true);
+      ++frames;
+    }
+    EXPECT_EQ(CallsStartingWith("PlaySoundAt"), c.sounds) << "variant " << c.variant << (c.reduced ? " reduced" : "");
+    EXPECT_NEAR(frames, 720, 1) << "12 s";
+    EXPECT_EQ(d.endingVariant, 0);
+    EXPECT_EQ(d.screenFade, 1);
+    EXPECT_EQ(d.hintTimer, 0);
+  }
+}
+
+// The visitor's cues each frame: a jolt when the pressure on him rises, the shuffle as he leans
+// in or back, and the sounds at the letter slot, quieter at reduced intensity.
+TEST_F(DirectorCalls, TheVisitorsCuesLeaningAndTheLetterSlot) {
+  VisitWaiting();
+  struct Case {
+    const char* what;
+    bool lean;
+    int32_t slot;
+    int32_t traces;
+    bool reduced;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"leans in", true, 0, 0, false, {"PlaySoundAt out_shuffle_1 23.380 0.660 11.2375 0.430 0.790 2.0"}},
+      {"stays leaning", true, 0, 0, false, {}},
+      {"leans back", false, 0, 0, false, {"PlaySoundAt out_shuffle_1 23.380 0.660 11.2375 0.430 1.130 2.0"}},
+      {"leans in, reduced", true, 0, 0, true, {"PlaySoundAt out_shuffle_1 23.380 0.660 11.2375 0.180 0.790 2.0"}},
+      {"breath at the slot", true, 1, 0, false, {"PlaySoundAt out_breath_slot 23.300 0.650 11.2375 0.530 0.870 2.6"}},
+      {"breath, reduced", true, 1, 0, true, {"PlaySoundAt out_breath_slot 23.300 0.650 11.2375 0.200 0.870 2.6"}},
+      {"a step in the hall", true, 3, 0, false,
+       {"PlaySoundAt step_tile_5 20.800 0.150 10.7775 0.520 0.810 3.0", "SetCreatureAction 4"}},
+      {"a step, reduced", true, 3, 0, true, {"PlaySoundAt step_tile_5 20.800 0.150 10.7775 0.180 0.810 3.0", "SetCreatureAction 4"}},
+      {"breath inside", true, 2, 0, false, {"PlaySoundAt out_breath_slot 21.500 1.380 11.7375 0.530 1.060 2.6"}},
+      {"a trace found on him", true, 0, 1, false, {"StartCreatureImpulse 0.72"}},
+      {"the same pressure", true, 0, 1, false, {}},
+  };
+  for (const Case& c : cases) {
+    Reduced(c.reduced);
+    ConversationState& s = ConversationStateInternal();
+    s.topicState.leaningIn = c.lean;
+    s.slotEvent = c.slot;
+    SetFactInt("traces", c.traces);
+    Calls().clear();
+    OutcomePhase(cFrame, true);
+    EXPECT_EQ(Calls(), c.calls) << c.what;
+  }
+}
+
+}  // namespace

@@ -805,3 +805,143 @@ TEST_F(DirectorFrame, TheSaveStatusIsReadWhenTheTitleOrTheGameMenuComesUp) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless;
+
+constexpr PlayerPose cBesideTheBed{2.8f, 1.6f, 16.5f, -cPi / 2, 0};  // facing it
+
+void PressE() {
+  OnKey('E', true, false);
+  RunFrameAt(cFrame);
+  OnKey('E', false, false);
+}
+
+// E at the bed sleeps once the night allows it: on night 1 only after the visitor came, on later
+// nights always; never during a break-in or a cinematic frame.
+TEST_F(DirectorFrame, TheBedTakesEOnlyWhenTheNightAllowsSleep) {
+  struct Case {
+    int32_t night;
+    uint8_t visitCame;
+    float breach, endingCard;
+    bool sleeps;
+    const char* what;
+  } cases[] = {
+      {1, 0, -1, -1, false, "night 1 before he came"}, {1, 1, -1, -1, true, "night 1 after the visit"},
+      {2, 0, -1, -1, true, "night 2 before he came"},  {3, 1, -1, -1, true, "night 3"},
+      {2, 1, 0.5f, -1, false, "during a break-in"},    {2, 1, -1, 3.0f, false, "under an ending card"},
+  };
+  for (const Case& c : cases) {
+    NewGame();
+    DirectorState& d = Director();
+    d.night = c.night;
+    d.visitCameTonight = c.visitCame;
+    d.breachTimer = c.breach;
+    d.endingCardTimer = c.endingCard;
+    Pose() = cBesideTheBed;
+    RunFrameAt(cFrame);
+    PressE();
+    EXPECT_EQ(d.sleepTimer >= 0, c.sleeps) << c.what;
+    EXPECT_EQ(Input().usePressed, 0) << c.what;
+  }
+  NewGame();
+}
+
+// Sleep fades out, and at 3 s, in the dark, the next night begins: the story's night and its
+// save, the clock, the bedside, every door shut, and the night's own state cleared, the bedroom
+// knocking with it (left armed it would hold door 1 shut on every later night).
+TEST_F(DirectorFrame, SleepBeginsTheNextNightInTheDark) {
+  DirectorState& d = Director();
+  d.visitCameTonight = 1;
+  Pose() = cBesideTheBed;
+  RunFrameAt(cFrame);
+  // What the evening left behind.
+  d.teaWindow = 3;
+  d.spoonTapWindow = 0.5f;
+  d.cupReplyTimer = 1;
+  d.bedroomKnockArmed = 1;
+  d.bedroomKnockTimer = 2;
+  d.bedroomKnockCount = 3;
+  d.bedroomKnocksPlayed = 2;
+  d.bedroomAnswered = 1;
+  d.roomRingTimer = 1;
+  d.breachAftermath = 2;
+  d.firstKnockDone = 1;
+  d.knockCaptionTimer = 2;
+  d.knockStage = 3;
+  d.lightWentOut = 1;
+  d.rattleNight = 1;
+  Clock().hour = 22.25f;
+  std::vector<Door>& doors = DoorList();
+  for (Door& door : doors) door.angle = door.closedYaw + 0.6f, door.speed = 0.5f, door.drive = 1;
+  PressE();
+  ASSERT_GE(d.sleepTimer, 0);
+  float t = d.sleepTimer;
+  while (d.night == 1 && t < 3.5f) {
+    EXPECT_EQ(d.hudActive, 0);
+    RunFrameAt(cFrame);
+    t += cFrame;
+  }
+  ASSERT_EQ(d.night, 2);
+  EXPECT_NEAR(d.sleepTimer, 3.0f, cFrame + 1e-4f);
+  EXPECT_EQ(d.screenFade, std::min((d.sleepTimer - 3.0f) / 1.5f, 1.0f)) << "the screen is dark as the night changes";
+  EXPECT_LT(d.screenFade, 0.02f);
+  EXPECT_EQ(Clock().day, 2);
+  EXPECT_NEAR(Clock().hour, 20.5f, 1e-3f);
+  EXPECT_EQ(Pose().x, cNewGamePose.x);
+  EXPECT_EQ(Pose().z, cNewGamePose.z);
+  EXPECT_EQ(Pose().yaw, cNewGamePose.yaw);
+  EXPECT_EQ(d.visitCameTonight, 0);
+  EXPECT_EQ(d.teaWindow, 0);
+  EXPECT_EQ(d.spoonTapWindow, -1);
+  EXPECT_EQ(d.cupReplyTimer, -1);
+  EXPECT_EQ(d.bedroomKnockArmed, 0);
+  EXPECT_EQ(d.bedroomKnockTimer, -1);
+  EXPECT_EQ(d.bedroomKnockCount, 0);
+  EXPECT_EQ(d.bedroomKnocksPlayed, 0);
+  EXPECT_EQ(d.bedroomAnswered, 0);
+  EXPECT_EQ(d.roomRingTimer, -1);
+  EXPECT_EQ(d.breachAftermath, 0);
+  EXPECT_EQ(d.firstKnockDone, 0);
+  EXPECT_EQ(d.knockCaptionTimer, 0);
+  EXPECT_EQ(d.knockStage, 0);
+  EXPECT_EQ(d.lightWentOut, 0);
+  EXPECT_EQ(d.lightOutClock, -1);
+  EXPECT_FALSE(IsCreatureActive());
+  for (size_t i = 0; i < doors.size(); ++i) {
+    EXPECT_EQ(doors[i].angle, doors[i].closedYaw) << "door " << i;
+    EXPECT_EQ(doors[i].drive, 0) << "door " << i;
+  }
+  std::string save;
+  ASSERT_TRUE(plat::ReadWholeFile(SavePath(), &save));
+  EXPECT_NE(save.find("\nnight=2\n"), std::string::npos) << save;
+  // The fade back in over 1.5 s, then sleep is over.
+  while (d.sleepTimer >= 0 && t < 6) {
+    RunFrameAt(cFrame);
+    t += cFrame;
+  }
+  EXPECT_NEAR(t, 4.5f, 2 * cFrame);
+  EXPECT_EQ(d.screenFade, 1);
+  EXPECT_EQ(d.night, 2) << "one night a sleep";
+}
+
+// Holding Tab while he waits freezes the conversation's clock; what is typed still reaches it.
+TEST_F(DirectorFrame, TabHeldWhileHeWaitsFreezesTheConversationButNotTheTyping) {
+  Pose() = PlayerPose{22.0f, 1.6f, cDoorZ, cPi / 2, 0};
+  for (int i = 0; i < 3000 && !IsAwaitingReply(); ++i) RunFrameAt(cFrame);
+  ASSERT_TRUE(IsAwaitingReply());
+  const ConversationState& c = GetConversationState();
+  OnKey(cVkTab, true, false);
+  const float frozen = c.clock;
+  for (char ch : std::string("hi")) OnTextChar(static_cast<uint8_t>(ch));
+  RunFrameAt(cFrame);
+  RunFrameAt(cFrame);
+  EXPECT_EQ(c.clock, frozen);
+  EXPECT_EQ(c.editLine, "hi");
+  OnKey(cVkTab, false, false);
+  RunFrameAt(cFrame);
+  EXPECT_NEAR(c.clock, frozen + cFrame, 1e-5f);
+}
+
+}  // namespace

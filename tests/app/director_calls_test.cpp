@@ -659,3 +659,52 @@ TEST_F(DirectorCalls, TheVisitorsCuesLeaningAndTheLetterSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless;
+
+// The true ending: his steps away from the door and the door shut, each once at its mark, the
+// telephone's call through its own sequence, the fade to the fixed view and back, and at 34 s the
+// credits over the title with the camera as it was.
+TEST_F(DirectorCalls, TheTrueEndingPlaysItsMarksOnceAndEndsInTheCredits) {
+  DirectorState& d = Director();
+  d.trueEndingTimer = 0;
+  d.focalLength = 188;
+  Calls().clear();
+  std::vector<float> fades;
+  int frames = 0;
+  while (d.trueEndingTimer >= 0 && frames < 3000) {
+    OutcomePhase(cFrame, true);
+    fades.push_back(d.screenFade);
+    ++frames;
+  }
+  std::vector<std::string> marks;
+  for (const std::string& c : CallsStartingWith("PlaySoundAt"))
+    if (c.find("out_stand") != std::string::npos || c.find("step_tile") != std::string::npos ||
+        c.find("door_latch 25.600") != std::string::npos || c.find("door_shut") != std::string::npos)
+      marks.push_back(c);
+  EXPECT_EQ(marks, (std::vector<std::string>{
+                       "PlaySoundAt out_stand 23.700 0.600 11.2375 1.000 1.000 1.0",
+                       "PlaySoundAt step_tile_5 23.700 0.100 11.2375 0.800 0.920 2.0",
+                       "PlaySoundAt step_tile_2 24.020 0.100 11.5275 0.800 0.920 2.0",
+                       "PlaySoundAt step_tile_5 24.340 0.100 11.8175 0.800 0.920 2.0",
+                       "PlaySoundAt step_tile_2 24.660 0.100 12.1075 0.800 0.920 2.0",
+                       "PlaySoundAt step_tile_5 24.980 0.100 12.3975 0.800 0.920 2.0",
+                       "PlaySoundAt step_tile_2 25.300 0.100 12.6875 0.800 0.920 2.0",
+                       "PlaySoundAt door_latch 25.600 1.000 12.9000 0.700 0.900 3.0",
+                       "PlaySoundAt door_shut 25.600 1.000 12.9000 0.650 0.850 3.0",
+                   }));
+  EXPECT_NEAR(frames, 34 * 60, 1);
+  ASSERT_GT(fades.size(), 7u * 60);
+  EXPECT_EQ(fades[7 * 60 - 5], 0) << "dark before the fixed view";  // t = 6.93 s
+  EXPECT_EQ(fades[20 * 60], 1) << "the fixed view";
+  EXPECT_EQ(d.trueEndingTimer, -1);
+  EXPECT_EQ(d.focalLength, 171);
+  EXPECT_EQ(d.screenFade, 1);
+  ASSERT_EQ(Menus().stack.size(), 2u);
+  EXPECT_EQ(Menus().stack[0].kind, ScreenKind::Title);
+  EXPECT_EQ(Menus().stack[1].kind, ScreenKind::Credits);
+}
+
+}  // namespace

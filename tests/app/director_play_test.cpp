@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "app/app_internal.h"
 #include "creature/creature.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "story/story.h"
@@ -66,6 +67,20 @@ int32_t PropNamed(const std::string& mesh) {
   for (int32_t i = 0; i < DynamicPropCount(); ++i)
     if (const Instance* inst = GetInstance(DynamicPropInstance(i)); inst && inst->mesh == mesh) return i;
   return -1;
+}
+
+// The prop of that mesh nearest to (x, z) at the start of the game (some meshes are placed twice).
+int32_t PropNear(const std::string& mesh, float x, float z) {
+  int32_t best = -1;
+  float bestD = 1e9f;
+  for (int32_t i = 0; i < DynamicPropCount(); ++i) {
+    const Instance* inst = GetInstance(DynamicPropInstance(i));
+    if (!inst || inst->mesh != mesh) continue;
+    const DynamicProp& p = DynamicProps()[i];
+    const float d = std::hypot(p.startX - x, p.startZ - z);
+    if (d < bestD) best = i, bestD = d;
+  }
+  return best;
 }
 
 class PlayTest : public ::testing::Test {
@@ -1295,6 +1310,109 @@ TEST_F(WalkTest, TheTelephonesGlow) {
     EXPECT_NEAR(glow.position.z, inst.z, 1e-5f);
     const float expect = c.dimmer >= 0 ? c.dimmer : 0.29f + 0.1f * std::sin(0.055f * static_cast<float>(glow.ticks));
     EXPECT_NEAR(glow.dimmer, expect, 1e-5f);
+  }
+}
+
+// ---- The break-in: its first blows, and a thrown prop that draws him away ----------------------
+
+std::vector<std::string> gLines;
+void KeepLine(const char* line) { gLines.emplace_back(line); }
+
+class BreakInPlayTest : public WalkTest {
+ protected:
+  void SetUp() override {
+    WalkTest::SetUp();
+    gLines.clear();
+    SetLogEcho(KeepLine);
+  }
+  void TearDown() override { SetLogEcho(nullptr); }
+  // The player's stretch of the frame alone: the break-in's own sequence (and its clock) does not
+  // run, so the time of the break-in stays where the case puts it.
+  static void PlayFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      InteractionPhase(cFrame, true, false);
+      MovementPhase(cFrame, true, false);
+    }
+  }
+  static bool Logged(const char* line) { return std::find(gLines.begin(), gLines.end(), line) != gLines.end(); }
+};
+
+// For the first 1.35 s of the break-in E and the right click do nothing: no door is taken hold of
+// or kicked while the front door is being forced.
+TEST_F(BreakInPlayTest, TheFirstBlowsLockOutUseAndKick) {
+  struct Case {
+    float breach;
+    bool right;
+    bool acts;
+  } cases[] = {
+      {0.0f, false, false}, {1.3f, false, false}, {1.4f, false, true}, {-1.0f, false, true},
+      {0.5f, true, false},  {1.4f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.breach) + (c.right ? " right click" : " E"));
+    Fresh();
+    DirectorState& d = Director();
+    d.breachTimer = c.breach;
+    Pose() = PlayerPose{7.25f, 1.6f, 11.5f, 0, 0};
+    if (c.right) {
+      Input().rightClicked = 1;
+    } else {
+      Input().usePressed = 1;
+      Input().keyDown['E'] = 1;
+    }
+    PlayFrames(1);
+    if (c.right)
+      EXPECT_EQ(DoorList()[1].speed > 2.0f, c.acts);
+    else
+      EXPECT_EQ(d.grabbedDoor, c.acts ? 1 : -1);
+  }
+}
+
+// A prop thrown down the hall lands far from the player and draws the visitor there; one thrown
+// at the player's feet, or only dropped, does not.
+TEST_F(BreakInPlayTest, AThrownPropFarAwayDivertsTheSearch) {
+  struct Case {
+    const char* what;
+    float pitch;
+    bool thrown, diverts;
+  } cases[] = {
+      {"thrown down the hall", 0.15f, true, true},
+      {"thrown at the feet", -1.3f, true, false},
+      {"dropped", 0.15f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    gLines.clear();
+    DirectorState& d = Director();
+    d.captionTimer = 0;
+    // Pick up the book lying in the hall, then turn to face along the hall.
+    const int32_t book = PropNear("book_mp_3", 6.3f, 10.8f);
+    Face(book, 6.3f, 11.4f);
+    ASSERT_EQ(Aim().prop, book);
+    Input().usePressed = 1;
+    Input().leftHeld = 1;
+    PlayFrames(2);
+    ASSERT_TRUE(IsHolding());
+    Pose() = PlayerPose{6.3f, 1.6f, 11.4f, cPi / 2, c.pitch};
+    PlayFrames(30);  // the prop follows to the new view
+    ASSERT_TRUE(IsHolding());
+    d.breachTimer = 3.0f;
+    if (c.thrown)
+      Input().rightClicked = 1;
+    else
+      Input().leftHeld = 0;
+    PlayFrames(1);
+    ASSERT_FALSE(IsHolding());
+    PlayFrames(150);
+    EXPECT_EQ(Logged("BREACH thrown impact"), c.diverts);
+    if (c.diverts) {
+      EXPECT_GT(d.divertTarget[0] - 6.3f, 2.6f);
+      EXPECT_EQ(d.divertTarget[1], 1.2f);
+      EXPECT_EQ(d.divertTimer, 2.4f);
+    } else {
+      EXPECT_EQ(d.divertTimer, 0.0f);
+    }
   }
 }
 

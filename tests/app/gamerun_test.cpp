@@ -500,6 +500,22 @@ TEST_F(GamerunTest, AThrownTinDivertsTheSearchOnlyWhenItLandsFarAway) {
   EXPECT_LT(farHidden, nearHidden - 0.8) << "the diverted search counts hidden time at 1.8";
 }
 
+// Walking out of his sight but within 5.5 m of him is heard: the search turns to where the player
+// was heard, and the hidden time stands still for a moment each time, so he gives up later than
+// the 3.75 s of a player he neither sees nor hears.
+TEST_F(GamerunTest, FootstepsNearTheSearchAreHeardAndFollowed) {
+  const Result r = Run("noise_heard.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {"LOG BREACH inside", "target 20.050 1.600 11.238",
+                          "target 17.365 1.600 14.144",  // heard after the first metre
+                          "target 18.325 1.600 14.144",  // and again where the steps ended
+                          "LOG BREACH survived"});
+  EXPECT_NE(r.save.find("\nbreach.room=spare\n"), std::string::npos) << r.save;
+  EXPECT_NE(r.save.find("\nbreach.hidden=1\n"), std::string::npos) << "heard, never seen";
+  const double hidden = UntilAt(r.trace, "UNTIL log BREACH survived") - UntilAt(r.trace, "UNTIL log BREACH inside");
+  EXPECT_GT(hidden, 3.75 + 0.5) << "each hearing holds the hidden time for 0.8 s";
+}
+
 // The break-in survived on night 2 comes back on night 3 in his own words, and being sent away on
 // night 4 ends the game "gone".
 TEST_F(GamerunTest, SentAwayAfterASurvivedBreakInTheGameEndsGone) {

@@ -945,3 +945,40 @@ TEST_F(DirectorFrame, TabHeldWhileHeWaitsFreezesTheConversationButNotTheTyping) 
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless;
+
+// The menus' latches are theirs for one frame only: consumed or not, they are cleared after the
+// menus ran, so a press never acts twice; a focus loss reaches them as the pause request.
+TEST_F(DirectorFrame, TheMenuLatchesLastOneFrameAndAFocusLossPauses) {
+  struct Case {
+    uint8_t InputState::*latch;
+    const char* name;
+  } cases[] = {
+      {&InputState::menuUp, "up"},       {&InputState::menuDown, "down"},     {&InputState::menuLeft, "left"},
+      {&InputState::menuRight, "right"}, {&InputState::menuBack, "back"},     {&InputState::menuQ, "Q"},
+      {&InputState::menuE, "E"},         {&InputState::anyPressed, "any key"}, {&InputState::pointerMoved, "pointer"},
+      {&InputState::menuRightClicked, "right click"}, {&InputState::leftClicked, "left click"},
+  };
+  for (const Case& c : cases) {
+    SetScreen(ScreenKind::Playing);
+    Input().*c.latch = 1;
+    RunFrameAt(cFrame);
+    EXPECT_EQ(Input().*c.latch, 0) << c.name;
+    EXPECT_TRUE(IsPlaying()) << c.name << " does nothing in play";
+  }
+  Input().focusLost = 1;
+  RunFrameAt(cFrame);
+  EXPECT_EQ(Input().focusLost, 0);
+  EXPECT_TRUE(IsGameMenuOpen()) << "losing the focus pauses the game";
+  // Escape on the pause menu closes it, once: the latch does not carry to the next frame.
+  Input().menuEscape = 1;
+  RunFrameAt(cFrame);
+  EXPECT_TRUE(IsPlaying());
+  RunFrameAt(cFrame);
+  EXPECT_TRUE(IsPlaying()) << "the same Escape opened the menu again";
+}
+
+}  // namespace

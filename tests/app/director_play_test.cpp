@@ -1416,4 +1416,63 @@ TEST_F(BreakInPlayTest, AThrownPropFarAwayDivertsTheSearch) {
   }
 }
 
+// ---- The HUD's countdowns and the ticket held up on the notes page ------------------------------
+
+// The opening caption runs first and the hint after it; Tab, a clue on screen or the peephole cut
+// the caption short and let the hint run on.
+TEST_F(PlayTest, TheCaptionRunsBeforeTheHintUnlessSomethingElseIsOnScreen) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    float caption, hint;  // after 30 frames from 6.5 and 9
+  } cases[] = {
+      {"nothing else", [] {}, 6.0f, 9.0f},
+      {"the caption already over", [] { Director().captionTimer = 0; }, 0.0f, 8.5f},
+      {"Tab held", [] { Input().keyDown[cVkTab] = 1; }, 0.0f, 8.5f},
+      {"a clue on screen", [] { Director().clueViewTimer = 3; }, 0.0f, 8.5f},
+      {"at the peephole", [] { Director().peepholeBlend = 0.5f; }, 0.0f, 8.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Director().captionTimer = 6.5f;
+    Director().hintTimer = 9.0f;
+    Pose() = PlayerPose{8.0f, 1.6f, 3.0f, 0, 0};
+    c.setup();
+    for (int i = 0; i < 30; ++i) {
+      InteractionPhase(cFrame, true, false);
+      if (Director().peepholeBlend > 0) Director().peepholeBlend = 0.5f;
+    }
+    EXPECT_NEAR(Director().captionTimer, c.caption, 1e-4f);
+    EXPECT_NEAR(Director().hintTimer, c.hint, 1e-4f);
+  }
+}
+
+// Holding Tab on the first page once the claim ticket is known holds it up; not on the second
+// page, and not before the claim.
+TEST_F(PlayTest, TheTicketIsHeldUpWithTab) {
+  struct Case {
+    const char* what;
+    bool claim;
+    uint8_t page;
+    bool held;
+  } cases[] = {
+      {"first page", true, 0, true},
+      {"second page", true, 1, false},
+      {"no claim yet", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Pose() = PlayerPose{8.0f, 1.6f, 3.0f, 0, 0};
+    if (c.claim) SetFactInt("case.claim", 1);
+    Director().tabReleaseTimer = 9;
+    Input().keyDown[cVkTab] = 1;
+    InteractionPhase(cFrame, true, false);
+    Input().notesPageToggle = c.page;
+    for (int i = 0; i < 29; ++i) InteractionPhase(cFrame, true, false);
+    EXPECT_NEAR(Input().notesHoldTimer, c.held ? 30 * cFrame : 0.0f, 1e-4f);
+  }
+}
+
 }  // namespace

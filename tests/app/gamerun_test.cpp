@@ -601,4 +601,63 @@ TEST_F(GamerunTest, ThePeepholeShowsTheCrossingOnceANight) {
   }
 }
 
+// A hand-over in a visit that then ends in a break-in needs talk data where the handoff leads to
+// one (the shipped handoffs end in a goodbye): the shipped data with the tin's handoff ending so.
+class GamerunFixtureTalkTest : public GamerunTest {
+ protected:
+  // The shipped talk data copied beside the save, with one text of one script replaced.
+  bool CopyTalkReplacing(const std::string& file, const std::string& from, const std::string& to) {
+    talk_ = dir_ / "talk";
+    std::error_code ec;
+    fs::copy(fs::path(QM_SOURCE_DIR) / "assets" / "talk", talk_, fs::copy_options::recursive, ec);
+    std::string text;
+    if (ec || !plat::ReadWholeFile((talk_ / file).string(), &text)) return false;
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    FILE* f = std::fopen((talk_ / file).string().c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+  }
+  Result RunTalk(const std::string& script) {
+    Result r;
+    const std::string save = (dir_ / "save.ini").string();
+    const std::string cmd = std::string(QM_RUNTIME_DIR) + "/gamerun --talk " + talk_.string() + " --save " + save +
+                            " --script " + QM_SOURCE_DIR + "/tests/app/gamerun/" + script;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) r.trace += buf;
+    r.status = pclose(p);
+    plat::ReadWholeFile(save, &r.save);
+    return r;
+  }
+  fs::path talk_;
+};
+
+// The retry restores the facts of the visit's start, when the tin was not yet given: the tin must
+// be back in the world too, not left parked behind the slot for good.
+TEST_F(GamerunFixtureTalkTest, ATinHandedOverBeforeABreakInIsBackAfterTheRetry) {
+  ASSERT_TRUE(CopyTalkReplacing("night2.txt", "say Tomato. You remembered.\ngoto landing.wait",
+                                "say Tomato. You remembered.\nend breach"));
+  const Result r = RunTalk("handover_breach_retry.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  ExpectInOrder(r.trace, {
+      "  HE: Tomato. You remembered.",
+      "SOUND PlaySoundAt out_slot_squeak_2 23.200 1.260 11.238 0.800 1.000 1.0",
+      "LOG NIGHT2 breach",
+      "LOG BREACH inside",
+      "LOG BREACH caught",
+      "PROP canned_food_mp_1 15 at 0.000 -100.000 0.000",  // out through the slot
+      "  HE: Was she coming to see you?",                   // the visit again from its start
+      "LOG BREACH retry",
+      "PROP canned_food_mp_1 15 at 17.400 0.998 9.788 rot 1.000 0.000 0.000 0.000 1.000 0.000 parked 0 held 0",
+  });
+  // Saved right after the retry: the facts of the visit's start.
+  for (const char* fact : {"gave.canned_food_mp_1=", "donated.canned_food_mp_1=", "fulfilled.canned_food_mp_1="})
+    EXPECT_EQ(r.save.find(fact), std::string::npos) << fact << r.save;
+  EXPECT_NE(r.save.find("\nwant=\n"), std::string::npos) << r.save;
+}
+
 }  // namespace

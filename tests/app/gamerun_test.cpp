@@ -660,4 +660,67 @@ TEST_F(GamerunFixtureTalkTest, ATinHandedOverBeforeABreakInIsBackAfterTheRetry) 
   EXPECT_NE(r.save.find("\nwant=\n"), std::string::npos) << r.save;
 }
 
+// ---- Across runs, and along the break-in's own clock ----
+
+// Night 1 slept through in one run; the next run continues from the title into night 2 at the
+// bedside, with night 1's facts: he greets a neighbour he has met, tonight's conversation is
+// the second, and what the player told him is still known when night 2 is saved.
+TEST_F(GamerunTest, ASavedNightIsContinuedFromTheTitleByTheNextRun) {
+  const Result first = Run("night1_sleep.txt");
+  ASSERT_EQ(first.status, 0) << first.trace;
+  ASSERT_NE(first.save.find("\nnight=2\n"), std::string::npos) << first.save;
+
+  const Result r = Run("continue_night2.txt");
+  const std::string& trace = r.trace;
+  const std::string& save = r.save;
+  EXPECT_EQ(r.status, 0) << trace;
+  ExpectInOrder(trace, {
+      "SOUND StartHouseAmbience",
+      "VIEW dt 0.0167 override 0 pose 5.075 1.600 15.370 3.3685 0.0000",  // the bedside
+      "UNTIL night 2",
+      "CREATURE PlaceCreature 23.8000 0.0000 11.2375",
+      "  HE: It's Gordon. From upstairs.",
+      "  HE: Was she coming to see you?",
+      "LOG NIGHT2 done",
+  });
+  EXPECT_EQ(trace.find("  HE: Good evening."), std::string::npos) << "greeted as if never met";
+  EXPECT_EQ(trace.find("LOG NIGHT1"), std::string::npos) << "night 1 is not played again";
+  for (const char* fact : {"\nnight=2\n", "\np.name=Sam\n", "\nout.first=done\n", "\nout.second=done\n",
+                           "\nconv.second=2\n", "\nmet=2\n"})
+    EXPECT_NE(save.find(fact), std::string::npos) << fact << save;
+}
+
+// The "breach" outcome starts the break-in: its clock runs from 0 once the camera is back from
+// the door, and the forcing blows come at 0.38, 1.35 and 2.05 s of it.
+TEST_F(GamerunTest, ABreachOutcomeStartsTheBreakInClock) {
+  const Result r = Run("breach_clock.txt");
+  const std::string& trace = r.trace;
+  EXPECT_EQ(r.status, 0) << trace;
+  ExpectInOrder(trace, {"LOG NIGHT1 breach", "LOG BREACH chain", "UNTIL outcome"});
+  // The blows between the marks: one up to the first "until", then none just before the next
+  // blow's time and one just after it.
+  const size_t start = trace.find("UNTIL outcome");
+  ASSERT_NE(start, std::string::npos);
+  std::vector<int> blows(1, 0);
+  std::vector<double> times;
+  size_t at = trace.find('\n', start) + 1;
+  while (at < trace.size()) {
+    const size_t end = trace.find('\n', at);
+    const std::string line = trace.substr(at, end - at);
+    if (line.rfind("SOUND PlayDoorStrike 2 1.240 0 ", 0) == 0) ++blows.back();
+    if (line.rfind("UNTIL ", 0) == 0) {
+      times.push_back(std::atof(line.c_str() + line.rfind(" at ") + 4));
+      blows.push_back(0);
+    }
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  EXPECT_EQ(blows, (std::vector<int>{1, 0, 1, 0, 1, 0})) << trace.substr(start);
+  const double outcomeAt = std::atof(trace.c_str() + trace.find(" at ", start) + 4);
+  ASSERT_EQ(times.size(), 5u);
+  // The first blow waits for the camera to come back from the door (under a second), then 0.38 s.
+  EXPECT_GT(times[0] - outcomeAt, 0.38) << trace.substr(start);
+  EXPECT_LT(times[0] - outcomeAt, 0.38 + 1.0) << trace.substr(start);
+}
+
 }  // namespace

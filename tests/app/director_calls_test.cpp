@@ -707,4 +707,56 @@ TEST_F(DirectorCalls, TheTrueEndingPlaysItsMarksOnceAndEndsInTheCredits) {
   EXPECT_EQ(Menus().stack[1].kind, ScreenKind::Credits);
 }
 
+// The knocking inside the bedroom after the first visit, answered by two taps or by waiting: the
+// knocks, the taps back, the door lifting and shutting or the latch, all softer at reduced
+// intensity (the same sounds, the same pitches).
+TEST_F(DirectorCalls, TheBedroomKnockingAtFullAndReducedIntensity) {
+  const std::string at = "PlaySoundAt %s 7.070 1.270 12.3950 ";
+  auto sound = [&](const char* name, const char* rest) {
+    char line[128];
+    std::snprintf(line, sizeof line, at.c_str(), name);
+    return std::string(line) + rest;
+  };
+  struct Case {
+    bool reduced, tap;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {false, true,
+       {sound("knuckle", "0.940 0.710 3.0"), sound("knuckle", "0.940 0.710 3.0"), sound("knuckle", "0.583 1.130 2.0"),
+        sound("knuckle", "0.583 1.130 2.0"), sound("door_open_slow", "0.752 0.790 3.0"),
+        sound("door_shut", "0.940 0.820 3.0")}},
+      {true, true,
+       {sound("knuckle", "0.390 0.710 3.0"), sound("knuckle", "0.390 0.710 3.0"), sound("knuckle", "0.242 1.130 2.0"),
+        sound("knuckle", "0.242 1.130 2.0"), sound("door_open_slow", "0.312 0.790 3.0"),
+        sound("door_shut", "0.390 0.820 3.0")}},
+      {false, false, {sound("knuckle", "0.940 0.710 3.0"), sound("knuckle", "0.940 0.710 3.0"),
+                      sound("door_latch", "0.724 0.750 3.0")}},
+      {true, false, {sound("knuckle", "0.390 0.710 3.0"), sound("knuckle", "0.390 0.710 3.0"),
+                     sound("door_latch", "0.300 0.750 3.0")}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.reduced ? "reduced" : "full") + (c.tap ? ", tapped" : ", waited");
+    NewGame();
+    Reduced(c.reduced);
+    DirectorState& d = Director();
+    d.visitCameTonight = 1;
+    d.bedroomKnockArmed = 1;
+    d.bedroomKnockCount = 2;
+    Pose() = PlayerPose{7.25f, 1.6f, 11.5f, 0, 0};  // in the hall, facing door 1
+    Calls().clear();
+    for (int i = 0; i < 60 * 10 && d.bedroomKnockArmed; ++i) {
+      const bool press = c.tap && i == 60;  // once the knocks are over
+      if (press) OnKey('E', true, false);
+      RunFrameAt(cFrame);
+      if (press) OnKey('E', false, false);
+    }
+    EXPECT_FALSE(d.bedroomKnockArmed) << what;
+    std::vector<std::string> made;
+    for (const std::string& call : Calls())
+      if (call.find(" 7.070 1.270 12.3950 ") != std::string::npos) made.push_back(call);
+    EXPECT_EQ(made, c.calls) << what;
+    EXPECT_EQ(GetFactInt("door.replied", 0), c.tap ? 1 : 2) << what;
+  }
+}
+
 }  // namespace

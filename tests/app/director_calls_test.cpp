@@ -1,5 +1,5 @@
 // The frame director's sounds and the visitor's gestures, headless on the built house: the voice
-// blips, the telephone's ringing, receiver and echo, the knocks at full and at reduced scare
+// blips, the telephone's ringing, receiver and echo, the knocks and the door lamp at full and at reduced scare
 // intensity, and where a test run's save goes. The sound and creature calls are recorded in front
 // of the real subsystems: the program is linked with the linker's symbol wrapping (see
 // tests/CMakeLists.txt), so each call is kept here and then passed on.
@@ -757,6 +757,35 @@ TEST_F(DirectorCalls, TheBedroomKnockingAtFullAndReducedIntensity) {
     EXPECT_EQ(made, c.calls) << what;
     EXPECT_EQ(GetFactInt("door.replied", 0), c.tap ? 1 : 2) << what;
   }
+}
+
+// The lamp by the front door while he stands in its light: a remote pressed at him dips it, by
+// almost all of it at full intensity, less at reduced, least with the flashing turned down; out of
+// sight the lamp is off.
+TEST_F(DirectorCalls, TheDoorLampDipsByTheIntensitySettings) {
+  struct Case {
+    int scare, reducedFlashing;
+    float dip;  // the share of the lamp taken away at the deepest
+  } cases[] = {{0, 0, 0.99f}, {1, 0, 0.42f}, {0, 1, 0.13f}, {1, 1, 0.13f}};
+  for (const Case& c : cases) {
+    MutableSettings().scare_intensity = c.scare;
+    MutableSettings().reduced_flashing = c.reducedFlashing;
+    struct Sample {
+      float t, depth;  // the dip timer, and how deep the dip is there (0..1)
+    } samples[] = {{0, 0}, {0.2f, 0.52f}, {1.0f, 1}, {3.3f, 0.26f}, {3.4f, 0}};
+    for (const Sample& at : samples) {
+      NewGame();
+      PlaceCreature({23.8f, 0.0f, cDoorZ}, {0, 1, 0}, {-1, 0, 0}, IsWalkable, 23.2f, 20.3f);
+      Director().doorLightDipTimer = at.t;
+      ViewAndRenderPhase(cFrame, cFrame, true, true, NoDrawing);  // a door-scene frame: he is shown
+      ASSERT_GE(LightList().size(), 10u);
+      EXPECT_NEAR(LightList()[9].dimmer, 1 - c.dip * at.depth, 1e-4f)
+          << "scare " << c.scare << " flashing " << c.reducedFlashing << " t " << at.t;
+    }
+  }
+  NewGame();
+  ViewAndRenderPhase(cFrame, cFrame, true, false, NoDrawing);
+  EXPECT_EQ(LightList()[9].dimmer, 0) << "no visitor at the door, no lamp";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The frame director's sounds and the visitor's gestures, headless on the built house: the voice
-// blips, the telephone's ringing, receiver and echo, the knocks and the door lamp at full and at reduced scare
-// intensity, and where a test run's save goes. The sound and creature calls are recorded in front
-// of the real subsystems: the program is linked with the linker's symbol wrapping (see
-// tests/CMakeLists.txt), so each call is kept here and then passed on.
+// blips, the telephone's ringing, receiver and echo, the knocks and the door lamp at full and at
+// reduced scare intensity, and where a test run's save goes. The sound and creature calls are
+// recorded in front of the real subsystems: the program is linked with the linker's symbol
+// wrapping (see tests/CMakeLists.txt), so each call is kept here and then passed on.
 #include <gtest/gtest.h>
 
 #include <cstdarg>

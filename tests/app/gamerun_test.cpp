@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ class GamerunTest : public ::testing::Test {
     return r;
   }
   bool Marker(const char* ending) { return fs::exists((dir_ / "save.ini").string() + ".ending." + ending); }
+  // Each fact line must be in the save.
+  static void ExpectSaved(const std::string& save, std::initializer_list<const char*> facts) {
+    for (const char* fact : facts) EXPECT_NE(save.find(fact), std::string::npos) << fact << save;
+  }
   // Each text must occur after the one before it.
   static void ExpectInOrder(const std::string& trace, const std::vector<std::string>& lines) {
     size_t at = 0;
@@ -178,10 +183,9 @@ TEST_F(GamerunTest, HiddenInTheBedroomTheBreakInEndsSurvivedWithWhereAndHow) {
       "LOG BREACH survived",
   });
   EXPECT_EQ(r.trace.find("BREACH caught"), std::string::npos);
-  for (const char* fact : {"\nbreach.x=346\n", "\nbreach.z=1650\n", "\nbreach.room=bedroom\n",
-                           "\nbreach.hidden=1\n", "\nbreach.escapes=1\n", "\nbreach.checked=0\n",
-                           "\nbreach.diverted=0\n", "\nbreach.remembered=0\n", "\nsurvived=1\n"})
-    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+  ExpectSaved(r.save, {"\nbreach.x=346\n", "\nbreach.z=1650\n", "\nbreach.room=bedroom\n",
+                       "\nbreach.hidden=1\n", "\nbreach.escapes=1\n", "\nbreach.checked=0\n",
+                       "\nbreach.diverted=0\n", "\nbreach.remembered=0\n", "\nsurvived=1\n"});
 }
 
 // The flat before the first visit: the mug, the tape and the locked room.
@@ -214,9 +218,8 @@ TEST_F(GamerunTest, TheMugTheTapeAndTheLockedRoomAnswer) {
       "SOUND PlaySoundAt ring_reply 12.275 1.410 12.445 0.860 1.000 2.0",
       "UNTIL prompt Locked",  // answered tonight: no second knock
   });
-  for (const char* fact : {"\ntea.inspected=1\n", "\ntea.reply=1\n", "\ntea.allclear=1\n", "\ncase.tape=1\n",
-                           "\nheard.ring=1\n"})
-    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+  ExpectSaved(r.save, {"\ntea.inspected=1\n", "\ntea.reply=1\n", "\ntea.allclear=1\n", "\ncase.tape=1\n",
+                       "\nheard.ring=1\n"});
 }
 
 // The knocking inside the bedroom after the first visit, answered by tapping back and by waiting.
@@ -377,9 +380,8 @@ TEST_F(GamerunTest, TheWantedTinGoesOutThroughTheSlotAndStaysGone) {
   const size_t takenLine = r.trace.find('\n', r.trace.find("UNTIL trace out_slot_squeak_2"));
   EXPECT_EQ(r.trace.find("out_slot_squeak_2", takenLine), std::string::npos) << "one hand-out";
   EXPECT_EQ(r.trace.find("PROP canned_food_mp_1 43 at 0.000"), std::string::npos) << "only the tin handed over";
-  for (const char* fact : {"\ngave.canned_food_mp_1=2\n", "\ndonated.canned_food_mp_1=15\n",
-                           "\nfulfilled.canned_food_mp_1=2\n", "\nwant=\n"})
-    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+  ExpectSaved(r.save, {"\ngave.canned_food_mp_1=2\n", "\ndonated.canned_food_mp_1=15\n",
+                       "\nfulfilled.canned_food_mp_1=2\n", "\nwant=\n"});
 }
 
 // A spoon offered instead is held up before the slot, tilted, while he talks about it; told to
@@ -405,9 +407,8 @@ TEST_F(GamerunTest, AnOfferedSpoonIsKeptAndHandedOutThroughTheSlot) {
       "LOG NIGHT2 done",
   });
   EXPECT_EQ(r.trace.find("out_slot_squeak_2 23.200"), std::string::npos) << "kept, not taken as the wanted item";
-  for (const char* fact : {"\ngave.spoon_mp_1=2\n", "\ndonated.spoon_mp_1=42\n", "\nkept.token=spoon_mp_1\n",
-                           "\nkept.kind=spoon\n", "\nkept.day=2\n", "\nkept.spoon=2\n", "\nwant=canned_food_mp_1\n"})
-    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+  ExpectSaved(r.save, {"\ngave.spoon_mp_1=2\n", "\ndonated.spoon_mp_1=42\n", "\nkept.token=spoon_mp_1\n",
+                       "\nkept.kind=spoon\n", "\nkept.day=2\n", "\nkept.spoon=2\n", "\nwant=canned_food_mp_1\n"});
 
   const Result resumed = Run("keepsake_continue.txt");
   EXPECT_EQ(resumed.status, 0) << resumed.trace;
@@ -543,8 +544,7 @@ TEST_F(GamerunTest, SentAwayAfterASurvivedBreakInTheGameEndsGone) {
       "SOUND PlaySoundAt door_strike_0 22.000 4.300 14.000 0.420 0.760 1.5",
       "fade 1.000",  // the screen back after the card
   });
-  for (const char* fact : {"\nsurvived=2\n", "\nbreach.room=bedroom\n", "\nbreach.remembered=1\n", "\nending=gone\n"})
-    EXPECT_NE(r.save.find(fact), std::string::npos) << fact << r.save;
+  ExpectSaved(r.save, {"\nsurvived=2\n", "\nbreach.room=bedroom\n", "\nbreach.remembered=1\n", "\nending=gone\n"});
   EXPECT_TRUE(Marker("gone"));
   EXPECT_FALSE(Marker("confession"));
 }
@@ -685,9 +685,8 @@ TEST_F(GamerunTest, ASavedNightIsContinuedFromTheTitleByTheNextRun) {
   });
   EXPECT_EQ(trace.find("  HE: Good evening."), std::string::npos) << "greeted as if never met";
   EXPECT_EQ(trace.find("LOG NIGHT1"), std::string::npos) << "night 1 is not played again";
-  for (const char* fact : {"\nnight=2\n", "\np.name=Sam\n", "\nout.first=done\n", "\nout.second=done\n",
-                           "\nconv.second=2\n", "\nmet=2\n"})
-    EXPECT_NE(save.find(fact), std::string::npos) << fact << save;
+  ExpectSaved(save, {"\nnight=2\n", "\np.name=Sam\n", "\nout.first=done\n", "\nout.second=done\n",
+                     "\nconv.second=2\n", "\nmet=2\n"});
 }
 
 // The "breach" outcome starts the break-in: its clock runs from 0 once the camera is back from

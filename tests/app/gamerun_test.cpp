@@ -34,11 +34,12 @@ class GamerunTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  Result Run(const std::string& script) {
+  // One gamerun run of `script` on this test's save; `options` go before the script.
+  Result Run(const std::string& script, const std::string& options = "") {
     Result r;
     const std::string save = (dir_ / "save.ini").string();
-    const std::string cmd = std::string(QM_RUNTIME_DIR) + "/gamerun --save " + save + " --script " +
-                            QM_SOURCE_DIR + "/tests/app/gamerun/" + script;
+    const std::string cmd = std::string(QM_RUNTIME_DIR) + "/gamerun " + options + "--save " + save +
+                            " --script " + QM_SOURCE_DIR + "/tests/app/gamerun/" + script;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -620,19 +621,7 @@ class GamerunFixtureTalkTest : public GamerunTest {
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
   }
-  Result RunTalk(const std::string& script) {
-    Result r;
-    const std::string save = (dir_ / "save.ini").string();
-    const std::string cmd = std::string(QM_RUNTIME_DIR) + "/gamerun --talk " + talk_.string() + " --save " + save +
-                            " --script " + QM_SOURCE_DIR + "/tests/app/gamerun/" + script;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) r.trace += buf;
-    r.status = pclose(p);
-    plat::ReadWholeFile(save, &r.save);
-    return r;
-  }
+  Result RunTalk(const std::string& script) { return Run(script, "--talk " + talk_.string() + " "); }
   fs::path talk_;
 };
 

@@ -14,6 +14,14 @@ int64_t& FrameStartCounter();
 /// The renderer's hook for the visitor's posed lighting proxy (x, y, z per vertex).
 void PosedCreatureProxy(std::vector<float>& positions);
 
+// ---- Shared by the night change and the break-in's retry (director_state.cpp) -------------------
+
+struct DirectorState;
+/// The household's, the bedroom knocking's and the idle knocks' timers as a night begins.
+void ResetNightTimers(DirectorState& d);
+/// Every door shut and still.
+void ShutAllDoors();
+
 // ---- The story stretch of the frame (director_story.cpp), in frame order ------------------------
 
 /// Moves the frame's typed bytes out of TypedText (every frame, whatever the screen).

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/app_internal.h"
+#include "world/world.h"
 
 namespace {
 
@@ -90,6 +92,32 @@ void ResetDirectorForNewGame() {
   in.notesPageToggle = 0;
   in.notesHoldTimer = 0;
   in.inspectPressed = 0;
+}
+
+void ResetNightTimers(DirectorState& d) {
+  d.teaWindow = 0;
+  d.spoonTapWindow = -1;
+  d.cupReplyTimer = -1;
+  d.bedroomKnockTimer = -1;
+  d.bedroomReplyTimer = -1;
+  d.bedroomWaitTimer = 0;
+  d.bedroomKnockCount = 0;
+  d.bedroomKnocksPlayed = 0;
+  d.bedroomAnswered = 0;
+  d.roomRingTimer = -1;
+  d.breachAftermath = 0;
+  d.firstKnockDone = 0;
+  d.lightOutClock = -1;
+  d.knockCaptionTimer = 0;
+  d.idleKnockTimer = 0;
+}
+
+void ShutAllDoors() {
+  for (Door& door : DoorList()) {
+    door.angle = door.closedYaw;
+    door.speed = 0;
+    door.drive = 0;
+  }
 }
 
 void BuildPointerIcon(int icon, uint8_t out[16 * 16 * 4]) {

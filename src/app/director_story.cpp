@@ -45,14 +45,6 @@ std::string PropMesh(int32_t prop) {
   return inst ? inst->mesh : std::string();
 }
 
-void ShutAllDoors() {
-  for (Door& door : DoorList()) {
-    door.angle = door.closedYaw;
-    door.speed = 0;
-    door.drive = 0;
-  }
-}
-
 CameraShake TakeShake(const DirectorState& d) { return CameraShake{d.shakeTimer, d.shakeSign, d.shakeAmplitude}; }
 void PutShake(DirectorState& d, const CameraShake& s) {
   d.shakeTimer = s.timer;
@@ -605,24 +597,10 @@ void NextNight() {
   c.hour = 20.5f;
   d.night += 1;
   d.visitCameTonight = 0;
-  d.teaWindow = 0;
-  d.spoonTapWindow = -1;
-  d.cupReplyTimer = -1;
-  d.bedroomKnockTimer = -1;
-  d.bedroomReplyTimer = -1;
-  d.bedroomWaitTimer = 0;
-  d.bedroomKnockCount = 0;
-  d.bedroomKnocksPlayed = 0;
-  d.bedroomAnswered = 0;
+  ResetNightTimers(d);
   // The bedroom knocking belongs to the first night only; armed, it would hold door 1 shut on
   // every later one.
   d.bedroomKnockArmed = 0;
-  d.roomRingTimer = -1;
-  d.breachAftermath = 0;
-  d.firstKnockDone = 0;
-  d.lightOutClock = -1;
-  d.knockCaptionTimer = 0;
-  d.idleKnockTimer = 0;
   d.knockStage = 0;
   d.lightWentOut = 0;
   Pose() = cNewGamePose;

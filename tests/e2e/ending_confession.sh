@@ -14,9 +14,6 @@ DUMP="$APPDATA/hud.txt"
 SAVE="$APPDATA/save.ini"
 LOG="$GAME/quillmere.log"
 
-walk() { walk_to "$DUMP" "$1" "$2" "$QM_WAIT" "$PID" || fail "could not walk to $1 $2"; }
-face() { face_to "$DUMP" "$1" "$2" "$QM_WAIT" "$PID" || fail "could not face $1 $2"; }
-
 # The first three nights, headless: the confession playthrough up to the fourth night's start
 # (each night ends in sleep, which saves).
 sed '/^until night 4/q' "$(dirname "$0")/../app/gamerun/confession.txt" >"$APPDATA/three_nights.txt"
@@ -32,18 +29,7 @@ wait_for_huddump "$DUMP" '^night 4$' "$QM_WAIT" "$PID" || fail "the game is not 
 wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
 
 # The route of the first night: door 1 pulled open, down the hall, up to the front door.
-walk 5.8 14.9
-walk 7.1 14.9
-walk 7.1 13.2
-face 7.25 12.0
-open_door "$DUMP" pull
-walk 7.25 11.3
-walk 21.0 11.2375
-hold_key w
-wait_for_huddump "$DUMP" '^prompt Front door   RMB peephole$' "$QM_WAIT" "$PID"; came=$?
-let_go w
-[ "$came" = 0 ] || fail "the visit did not begin at the front door"
-echo "the visit began after ${SECONDS}s of the test"
+walk_bedside_to_visit "$DUMP"
 
 say "$DUMP" "you killed her"
 say "$DUMP" "no"

@@ -405,3 +405,25 @@ open_door() {
   done
   fail "the door would not open ($how)"
 }
+
+# walk_bedside_to_visit DUMP: the first night's route from the bedside: door 1 pulled open, down
+# the hall and up to the front door, facing it, until the visit begins (its prompt comes up).
+# Fails the test when a step cannot be taken.
+walk_bedside_to_visit() {
+  local dump=$1 came p
+  for p in "5.8 14.9" "7.1 14.9" "7.1 13.2"; do
+    # shellcheck disable=SC2086
+    walk_to "$dump" $p "$QM_WAIT" "${PID:-}" || fail "could not walk to $p"
+  done
+  face_to "$dump" 7.25 12.0 "$QM_WAIT" "${PID:-}" || fail "could not face door 1"
+  open_door "$dump" pull
+  for p in "7.25 11.3" "21.0 11.2375"; do
+    # shellcheck disable=SC2086
+    walk_to "$dump" $p "$QM_WAIT" "${PID:-}" || fail "could not walk to $p"
+  done
+  hold_key w
+  wait_for_huddump "$dump" '^prompt Front door   RMB peephole$' "$QM_WAIT" "${PID:-}"; came=$?
+  let_go w
+  [ "$came" = 0 ] || fail "the visit did not begin at the front door"
+  echo "the visit began after ${SECONDS}s of the test"
+}

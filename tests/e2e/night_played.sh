@@ -23,20 +23,9 @@ press_key "$DUMP" Return '!"QUILLMERE"'
 wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not at night 1"
 wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
 
-# From the bedside to door 1; pulled open toward the player, then through it into the hall.
-walk 5.8 14.9
-walk 7.1 14.9
-walk 7.1 13.2
-face 7.25 12.0
-open_door "$DUMP" pull
-walk 7.25 11.3
-walk 21.0 11.2375
-# Up to the front door, facing it: the visit begins, and the prompt says the visitor came.
-hold_key w
-wait_for_huddump "$DUMP" '^prompt Front door   RMB peephole$' "$QM_WAIT" "$PID"; came=$?
-let_go w
-[ "$came" = 0 ] || fail "the visit did not begin at the front door"
-echo "the visit began after ${SECONDS}s of the test"
+# From the bedside through door 1 (pulled open toward the player) and down the hall, up to the
+# front door, facing it: the visit begins, and the prompt says the visitor came.
+walk_bedside_to_visit "$DUMP"
 wait_for_huddump "$DUMP" '"Good evening' "$QM_WAIT" "$PID" || fail "the visitor never spoke"
 wait_for_good_frame "$WID" "$SHOTS/screenshot-night1-door.png" "$QM_WAIT" "$PID"
 

@@ -87,6 +87,12 @@ constexpr auto cDurationUnits = std::to_array<std::string_view>({"year", "years"
 constexpr auto cIndoorsWords = std::to_array<std::string_view>({"left", "been", "out", "outside"});
 constexpr auto cOwnershipBefore =
     std::to_array<std::string_view>({"a", "an", "my", "no", "two", "any", "have"});
+// The nearest of these before a relation word says whose it is: "do you have a wife" and "she
+// has a sister" are about someone else, "thank you, i have a wife" is the player's.
+constexpr auto cOtherOwners =
+    std::to_array<std::string_view>({"you", "u", "your", "he", "she", "they"});
+constexpr auto cFirstPerson =
+    std::to_array<std::string_view>({"i", "im", "ive", "id", "ill", "me", "my", "we", "our", "us"});
 constexpr auto cDeathWords = std::to_array<std::string_view>({"passed", "died", "dead", "gone"});
 constexpr auto cBareNameOpeners = std::to_array<std::string_view>({"im", "its", "just", "call"});
 
@@ -171,6 +177,10 @@ void RelationRule(const Tokens& t, int64_t i, MatchResult& r) {
   const bool owned = ((i >= 1 && IsIn(t[i - 1], cOwnershipBefore)) || (i >= 2 && t[i - 2] == "my")) &&
                      t[i - 1] != "your";
   if (!owned) return;
+  for (int64_t k = i - 1; k >= 0; --k) {
+    if (IsIn(t[k], cFirstPerson)) break;
+    if (IsIn(t[k], cOtherOwners)) return;
+  }
   bool negated = false;
   for (int64_t k = i - 1; k >= 0 && k >= i - 4; --k) negated = negated || IsNegator(t[k]);
   bool dead = false;

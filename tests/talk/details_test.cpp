@@ -109,6 +109,12 @@ TEST_F(DetailsTest, Table) {
       {"i have a dog and a cat", "", "fam.dog=yes fam.cat=yes"},
       {"i never had a brother", "", "fam.brother=no"},
       {"my nan", "", "fam.gran=yes"},
+      // Whose relation it is: the nearest person before it.
+      {"do you need a friend", "", ""},
+      {"have you got a wife", "", ""},
+      {"she has a sister", "", ""},
+      {"thank you i have a wife", "", "fam.wife=yes"},
+      {"you know i have two kids", "", "fam.kids=yes"},
       // Bare answers to the visitor's question.
       {"sam", "name", "name=Sam"},
       {"sam", "", ""},

@@ -764,6 +764,30 @@ TEST_F(PlaythroughTest, HisCompanyStoryOverTwoNights) {
   EXPECT_THAT(run.save, HasSubstr("\nradio.night=1\n"));
 }
 
+// Lines that speak of going without asking him to go reach the rules that answer them; the
+// visit goes on.
+TEST_F(PlaythroughTest, BackingOffAndBackToThatAreNoGoodbye) {
+  const Playthrough run = Play("--nights 1", "my name is Sam\ndo you miss her\n"
+                                             "get away from the door\ncome closer\n"
+                                             "go back to that\n");
+  EXPECT_THAT(run.output, HasSubstr("  YOU: get away from the door\n  HE: I'll keep my distance."
+                                    " I know how I look.\n  CUE 5\n"));
+  EXPECT_THAT(run.output, HasSubstr("  YOU: come closer\n  HE: [His steps come back across the "
+                                    "landing, right up to the door.] Here. Is that better?\n"
+                                    "  CUE 6\n"));
+  // Back to what they spoke of before the distance: her in the kitchen.
+  EXPECT_THAT(run.output, HasSubstr("  YOU: go back to that\n  HE: She sang in the kitchen."));
+  EXPECT_THAT(run.output, Not(HasSubstr("I'm keeping you.")));
+}
+
+TEST_F(PlaythroughTest, HowSheGotAwayIsHisAmbulance) {
+  const Playthrough run = Play("--nights 2", "my name is Sam\nwhere is your wife?\n"  // night 1
+                                             "where is ruth?\nhow did she get away\n");  // night 2
+  EXPECT_THAT(run.output, HasSubstr("  YOU: how did she get away\n  HE: An ambulance. I rang for "
+                                    "it myself."));
+  EXPECT_THAT(run.output, Not(HasSubstr("I'm keeping you.")));
+}
+
 TEST_F(PlaythroughTest, KnocksAskedForAndTheHouseUnderTheDirectorsValues) {
   const Playthrough run =
       Play("--nights 1", "!director 2 1 1\nknock twice\ndo it again\n"

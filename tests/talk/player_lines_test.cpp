@@ -150,7 +150,8 @@ TEST(PlayerLines, OrdinaryWordsAreNotCorrectedIntoLexiconWords) {
                          "latter",  "layer",    "quote",  "slice",   "swing",     "solid",
                          "print",   "painting", "shoulder", "pressure", "blood",  "window",
                          "kettle",  "stairs",   "letter", "coat",    "neighbour", "bathroom",
-                         "kitchen", "radio",    "shoes",  "garden",  "street",    "heating"};
+                         "kitchen", "radio",    "shoes",  "garden",  "street",    "heating",
+                         "unlike",  "choke",    "breath", "chess",   "heading",   "faints"};
   for (const char* w : words) {
     const MatchResult r = MatchIntents(w, "");
     EXPECT_EQ(r.normalisedText, StemWord(w)) << w;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/render.h"
-#include "world/interact.h"
+#include "world/clues.h"
 #include "world/world.h"
 
 // ============================================================================================

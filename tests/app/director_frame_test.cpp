@@ -14,6 +14,7 @@
 #include "app/app_internal.h"
 #include "director_headless.h"
 #include "creature/creature.h"
+#include "interact/interact.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -21,7 +22,6 @@
 #include "talk/talk.h"
 #include "ui/ui.h"
 #include "ui/ui_internal.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;

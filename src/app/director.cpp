@@ -66,7 +66,7 @@ MenuPhase gMenuPhase;
 void RefreshSaveStatus() {
   const uint64_t s = QuerySaveStatus();
   SetSaveStatus(static_cast<int32_t>(s & cSaveNightMask), (s & cSaveFromBackupBit) != 0,
-                (s & cSaveDamagedBit) != 0, (s & cSaveCompleteBit) != 0);
+                (s & cSaveDamagedBit) != 0, (s & cSaveCompleteBit) != 0, (s & cSaveFailedBit) != 0);
 }
 
 // The menus on the clamped frame time; false when the player asked to quit (the frame ends).

@@ -24,13 +24,13 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "creature/creature.h"
+#include "interact/interact.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace {

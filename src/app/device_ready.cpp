@@ -9,13 +9,13 @@
 #include "app/app_internal.h"
 #include "creature/creature.h"
 #include "audio/audio.h"
+#include "interact/interact.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "talk/talk.h"
 #include "story/story.h"
 #include "ui/ui.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace {

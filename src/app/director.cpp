@@ -6,13 +6,13 @@
 #include "app/app_internal.h"
 #include "audio/audio.h"
 #include "creature/creature.h"
+#include "interact/interact.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace {
@@ -66,7 +66,7 @@ MenuPhase gMenuPhase;
 void RefreshSaveStatus() {
   const uint64_t s = QuerySaveStatus();
   SetSaveStatus(static_cast<int32_t>(s & cSaveNightMask), (s & cSaveFromBackupBit) != 0,
-                (s & cSaveDamagedBit) != 0, (s & cSaveCompleteBit) != 0);
+                (s & cSaveDamagedBit) != 0, (s & cSaveCompleteBit) != 0, (s & cSaveFailedBit) != 0);
 }
 
 // The menus on the clamped frame time; false when the player asked to quit (the frame ends).

@@ -15,7 +15,7 @@
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
-#include "world/interact.h"
+#include "interact/interact.h"
 #include "world/world.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "render/render.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
-#include "world/interact.h"
+#include "interact/interact.h"
 #include "world/world.h"
 
 namespace {

@@ -92,6 +92,8 @@ float Length(const char* text) { return float(std::strlen(text)); }
 const char* StatusText(bool pause) {
   static char buf[40];
   const MenuState& m = Menus();
+  // Before anything else: a player who quits now would believe the night was kept.
+  if (m.saveFailed) return "LAST SAVE FAILED";
   if (m.saveDamaged) return "SAVE UNREADABLE";
   if (m.storyComplete) return "STORY COMPLETE";
   if (m.savedNight > 0) {
@@ -114,7 +116,8 @@ void DrawTitleOrPause(const ScreenEntry& e) {
     Glyphs(x - 2, 30, one, cTitleWhite, 16, 0);
   }
   Fill(73, 55, 12, 2, cTitleAccent);
-  DrawText(92, 52, StatusText(pause), (m.saveFromBackup || m.saveDamaged) ? cTitleAccent : cTitleWhite, true);
+  const bool warn = m.saveFromBackup || m.saveDamaged || m.saveFailed;
+  DrawText(92, 52, StatusText(pause), warn ? cTitleAccent : cTitleWhite, true);
   if (!pause) {
     DrawText(73, 69, "Flashes and sudden loud sounds", cTitleWhite, true);
     DrawText(73, 81, "Options / Scare Intensity", cTitleGrey, true);

@@ -406,12 +406,13 @@ bool TakeStartRequest() { return std::exchange(gMenus.startLatch, uint8_t(0)) !=
 bool TakeContinueRequest() { return std::exchange(gMenus.continueLatch, uint8_t(0)) != 0; }
 bool IsQuitRequested() { return gMenus.quitFlag != 0; }
 
-void SetSaveStatus(int32_t night, bool fromBackup, bool damaged, bool complete) {
+void SetSaveStatus(int32_t night, bool fromBackup, bool damaged, bool complete, bool failed) {
   const bool offered = night != 0 && !damaged && !complete;
   gMenus.savedNight = night;
   gMenus.saveFromBackup = fromBackup;
   gMenus.saveDamaged = damaged;
   gMenus.storyComplete = complete;
+  gMenus.saveFailed = failed;
   if (offered != gMenus.continueOffered && IsTitleScreen() && !gMenus.stack.empty()) TopEntry().cursor = 0;
   gMenus.continueOffered = offered;
 }

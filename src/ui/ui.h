@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/render.h"
-#include "world/interact.h"
+#include "world/clues.h"
 #include "world/world.h"
 
 // ============================================================================================
@@ -117,6 +117,7 @@ struct MenuState {
   uint8_t startLatch = 0, continueLatch = 0, quitFlag = 0;
   int32_t savedNight = 0;
   bool saveFromBackup = false, saveDamaged = false, storyComplete = false, continueOffered = false;
+  bool saveFailed = false;  ///< the last save of this run failed: its progress is not kept
 };
 const MenuState& Menus();
 
@@ -161,7 +162,9 @@ bool IsGameMenuOpen();
 bool TakeStartRequest();
 bool TakeContinueRequest();
 bool IsQuitRequested();
-void SetSaveStatus(int32_t night, bool fromBackup, bool damaged, bool complete);
+/// The save status shown on the title and pause screens; `failed` when this run's last save
+/// could not be written (it is shown in place of the rest until a save goes through).
+void SetSaveStatus(int32_t night, bool fromBackup, bool damaged, bool complete, bool failed = false);
 /// Brightness of the 3D scene under the menus (the fade in 32 steps, dimmed on Title and Pause).
 float MenuSceneLevel();
 /// The factor on the view's focal length for a field of view in degrees: tan 43° / tan(fov / 2),

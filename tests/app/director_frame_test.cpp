@@ -14,6 +14,7 @@
 #include "app/app_internal.h"
 #include "director_headless.h"
 #include "creature/creature.h"
+#include "interact/interact.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -21,7 +22,6 @@
 #include "talk/talk.h"
 #include "ui/ui.h"
 #include "ui/ui_internal.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -802,6 +802,34 @@ TEST_F(DirectorFrame, TheSaveStatusIsReadWhenTheTitleOrTheGameMenuComesUp) {
   RunFrameAt(cFrame);
   EXPECT_EQ(Menus().savedNight, 0);
   EXPECT_FALSE(Menus().continueOffered);
+}
+
+TEST_F(DirectorFrame, AFailedSaveReachesTheMenusUntilASaveGoesThrough) {
+  auto openPause = [] {
+    OnKey(cVkEscape, true, false);
+    RunFrameAt(cFrame);
+    OnKey(cVkEscape, false, false);
+    ASSERT_TRUE(IsGameMenuOpen());
+  };
+  SetFactInt("night", 2);
+  ASSERT_TRUE(WriteSaveFile());
+  // A save path inside the save file itself: a folder that cannot be.
+  const std::string inside = SavePath() + "/save.ini";
+  plat::SetEnv("TALKSAVE", inside.c_str());
+  EXPECT_FALSE(WriteSaveFile());
+  openPause();
+  EXPECT_TRUE(Menus().saveFailed);
+  SetScreen(ScreenKind::Title);  // Quit to Menu
+  RunFrameAt(cFrame);
+  EXPECT_TRUE(Menus().saveFailed) << "the title says so too";
+
+  plat::SetEnv("TALKSAVE", SavePath().c_str());
+  NewGame();
+  RunFrameAt(cFrame);
+  ASSERT_TRUE(WriteSaveFile());
+  openPause();
+  EXPECT_FALSE(Menus().saveFailed);
+  EXPECT_EQ(Menus().savedNight, 1);
 }
 
 }  // namespace

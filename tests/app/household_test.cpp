@@ -13,12 +13,12 @@
 
 #include "app/app.h"
 #include "app/app_internal.h"
+#include "interact/interact.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "recording_standin.h"
 #include "story/story.h"
 #include "talk/talk.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace {

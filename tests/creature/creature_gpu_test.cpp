@@ -14,9 +14,9 @@
 #include "app/app.h"
 #include "app/app_internal.h"
 #include "creature/creature.h"
+#include "interact/interact.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 #include "../render/gpu_test_util.h"

@@ -56,6 +56,46 @@ TEST_F(Screens, EveryScreenMatchesItsGolden) {
   }
 }
 
+// The save line of the title and pause screens: a failed last save is said in place of whatever
+// else the status holds, in the accent colour; without it the line is as before.
+TEST_F(Screens, TheSaveLineSaysWhenTheLastSaveFailed) {
+  const char* cAccent = "e69a68";
+  const char* cWhite = "f4e8d2";
+  struct Case {
+    bool pause;
+    int32_t night;
+    bool fromBackup, damaged, failed;
+    const char* colour;
+    const char* text;
+  } cases[] = {
+      {false, 0, false, false, true, cAccent, "LAST SAVE FAILED"},
+      {true, 0, false, false, true, cAccent, "LAST SAVE FAILED"},
+      {false, 3, false, false, true, cAccent, "LAST SAVE FAILED"},
+      {true, 3, true, false, true, cAccent, "LAST SAVE FAILED"},
+      {false, 2, false, true, true, cAccent, "LAST SAVE FAILED"},
+      {false, 3, false, false, false, cWhite, "SAVE  /  NIGHT 03"},
+      {true, 3, false, false, false, cWhite, "SAVE  /  NIGHT 03"},
+      {true, 0, false, false, false, cWhite, "NO CHECKPOINT YET"},
+      {false, 0, false, false, false, cWhite, "FIRST NIGHT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadSettingsAndMenus(FakeAlloc);
+    if (c.pause) {
+      StartPlaying();
+      Escape();
+    }
+    SetSaveStatus(c.night, c.fromBackup, c.damaged, false, c.failed);
+    const std::string text = ComposedText();
+    EXPECT_NE(text.find(c.pause ? "\"PAUSED\"" : "\"QUILLMERE\""), std::string::npos);
+    const std::string line = std::string("text 92,52 lower 8 ") + c.colour + " shadow \"" + c.text + "\"\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    const size_t first = text.find("FAILED");
+    EXPECT_EQ(first != std::string::npos, c.failed);
+    if (c.failed) EXPECT_EQ(text.find("FAILED", first + 1), std::string::npos) << "one short line";
+  }
+}
+
 TEST_F(Screens, ThePointerCrossFadesAfterThreeSeconds) {
   Frame([](MenuInput& m) { m.pointerMoved = 1; m.pointerX = 100; m.pointerY = 120; });
   const std::string shown = ComposedText();

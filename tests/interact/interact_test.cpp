@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "interact/interact.h"
 #include "recording_standin.h"
 #include "story/story.h"
 #include "talk/talk.h"
-#include "world/interact.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // Interaction helpers over the house, the story's want, the facts, the settings, the creature and
 // the sound layer. See interact.h.
-#include "world/interact.h"
+#include "interact/interact.h"
 
 #include <algorithm>
 #include <cctype>

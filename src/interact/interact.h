@@ -3,9 +3,9 @@
 // blows on the front door, and the visitor's figure in the instance list.
 //
 // These sit above the house: they read the story's want, the facts and the settings and call the
-// creature and the sound layer, so they live in their own library (qm_interact) and qm_world
-// depends on nothing above it. What they need of the frame director's state comes in through
-// arguments. Main thread only.
+// creature and the sound layer, so they have a folder and a library (qm_interact) of their own,
+// above every subsystem and below the shell only, and qm_world depends on nothing above it. What
+// they need of the frame director's state comes in through arguments. Main thread only.
 #pragma once
 
 #include <array>

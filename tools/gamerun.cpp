@@ -180,7 +180,7 @@ bool Command(const std::string& raw) {
     std::string word;
     args >> word;
     double n = 0;
-    if (!NumberArg(cmd, word, 0, std::floor(cCommandSecondsMax / gRun.dt), &n, true)) return false;
+    if (!NumberArg(cmd, word, 0, std::round(cCommandSecondsMax / gRun.dt), &n, true)) return false;
     for (int i = 0; i < static_cast<int>(n); ++i) Frame();
   } else if (cmd == "wait") {  // seconds of game time
     std::string word;

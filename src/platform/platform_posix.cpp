@@ -224,31 +224,28 @@ bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes,
 }
 
 bool ResolveReplaceTarget(const std::string& path, std::string* target, FileFailure* why) {
-  std::string at = path;
-  // As many links as the system itself follows before it gives up (ELOOP).
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0) {
-      // A link to nothing is refused rather than guessed at; a plain name that is absent is
-      // created by the write, which also reports any other failure in the system's words.
-      if (hops > 0 && errno == ENOENT) return Refused(why, "a symbolic link to a missing file");
-      *target = at;
-      return true;
-    }
-    if (S_ISREG(st.st_mode)) {
-      *target = at;
-      return true;
-    }
-    if (!S_ISLNK(st.st_mode)) return Refused(why, NotRegularReason(st.st_mode));
-    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
-    if (n < 0) return Failed(why);
-    if (static_cast<size_t>(n) >= buf.size()) return Refused(why, "a symbolic link that changed while it was read");
-    std::string next(buf.data(), static_cast<size_t>(n));
-    at = !next.empty() && next[0] == cPathSep ? next : JoinPath(FolderOf(at), next);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    // A regular file, or absent: the write creates it, and reports any other failure in the
+    // system's own words.
+    *target = path;
+    return true;
   }
-  errno = ELOOP;
-  return Failed(why);
+  if (!S_ISLNK(st.st_mode)) return Refused(why, NotRegularReason(st.st_mode));
+  // A link: what it finally leads to decides, through every link on the way (a link into
+  // /proc/self/fd may lead to a pipe or a terminal, which have no path of their own).
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Refused(why, "a symbolic link to a missing file");
+    return Failed(why);
+  }
+  if (!S_ISREG(st.st_mode)) return Refused(why, NotRegularReason(st.st_mode));
+  // A file open through /proc/self/fd that has since been replaced has no name left to resolve.
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr && errno == ENOENT) return Refused(why, "a symbolic link to a missing file");
+  if (resolved == nullptr) return Failed(why);
+  *target = resolved;
+  std::free(resolved);
+  return true;
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why) {

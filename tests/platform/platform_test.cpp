@@ -78,21 +78,29 @@ bool Make(Thing thing, const std::string& path, const std::string& dir) {
 }
 #endif
 
+// Each thing in a file's place and what a read and a write say of it: an empty reason means the
+// call goes through; a read of a link to nothing is a missing file, which the bound test covers.
+struct ThingCase {
+  const char* name;
+  Thing thing;
+  const char* readReason;  // nullptr: not a read case
+  const char* writeReason;
+};
+constexpr ThingCase cThingCases[] = {
+    {"character device", Thing::Device, "a character device, not a regular file",
+     "a character device, not a regular file"},
+    {"FIFO (refused at once, not waited on)", Thing::Fifo, "a FIFO, not a regular file", "a FIFO, not a regular file"},
+    {"folder", Thing::Folder, "a folder, not a regular file", "a folder, not a regular file"},
+    {"link to a file", Thing::LinkToFile, "", ""},
+    {"link to a device", Thing::LinkToDevice, "a character device, not a regular file",
+     "a character device, not a regular file"},
+    {"link to nothing", Thing::LinkToNothing, nullptr, "a symbolic link to a missing file"},
+};
+
 TEST(Platform, ReadWholeFileReadsOnlyRegularFilesWithinTheirBound) {
-  struct Case {
-    const char* name;
-    Thing thing;
-    const char* reason;  // empty: read
-  };
-  const Case cases[] = {
-      {"character device", Thing::Device, "a character device, not a regular file"},
-      {"FIFO with no writer (refused at once, not waited on)", Thing::Fifo, "a FIFO, not a regular file"},
-      {"folder", Thing::Folder, "a folder, not a regular file"},
-      {"link to a file", Thing::LinkToFile, ""},
-      {"link to a device", Thing::LinkToDevice, "a character device, not a regular file"},
-  };
   const std::string dir = TempFolder();
-  for (const Case& c : cases) {
+  for (const ThingCase& c : cThingCases) {
+    if (!c.readReason) continue;
     const std::string path = plat::JoinPath(dir, c.name);
     if (!Make(c.thing, path, dir)) {
       std::printf("skipped: cannot make a %s here\n", c.name);
@@ -100,10 +108,10 @@ TEST(Platform, ReadWholeFileReadsOnlyRegularFilesWithinTheirBound) {
     }
     std::string got = "untouched";
     plat::FileFailure why;
-    EXPECT_EQ(plat::ReadWholeFile(path, &got, plat::cReadLimitDefault, &why), *c.reason == '\0') << c.name;
-    EXPECT_EQ(why.reason, c.reason) << c.name;
+    EXPECT_EQ(plat::ReadWholeFile(path, &got, plat::cReadLimitDefault, &why), *c.readReason == '\0') << c.name;
+    EXPECT_EQ(why.reason, c.readReason) << c.name;
     EXPECT_FALSE(why.missing) << c.name;
-    EXPECT_EQ(got, *c.reason ? "untouched" : "plain\n") << c.name;
+    EXPECT_EQ(got, *c.readReason ? "untouched" : "plain\n") << c.name;
   }
   // The bound is inclusive, and a file past it is not read at all.
   const std::string sized = plat::JoinPath(dir, "sized");
@@ -124,23 +132,10 @@ TEST(Platform, ReadWholeFileReadsOnlyRegularFilesWithinTheirBound) {
 // there is refused and left as it was, with nothing written beside it. A link is followed to the
 // file it leads to, which is replaced while the link stays; a link to nothing is refused.
 TEST(Platform, WritesReplaceOnlyRegularFilesAndFollowLinks) {
-  struct Case {
-    const char* name;
-    Thing thing;
-    const char* reason;  // empty: written
-  };
-  const Case cases[] = {
-      {"character device", Thing::Device, "a character device, not a regular file"},
-      {"FIFO", Thing::Fifo, "a FIFO, not a regular file"},
-      {"folder", Thing::Folder, "a folder, not a regular file"},
-      {"link to a file", Thing::LinkToFile, ""},
-      {"link to a device", Thing::LinkToDevice, "a character device, not a regular file"},
-      {"link to nothing", Thing::LinkToNothing, "a symbolic link to a missing file"},
-  };
   using WriteFn = bool (*)(const std::string&, std::string_view, plat::FileFailure*);
   const WriteFn writers[] = {plat::WriteFileAtomic, plat::WriteFileAtomicUnsynced};
   for (WriteFn write : writers) {
-    for (const Case& c : cases) {
+    for (const ThingCase& c : cThingCases) {
       const std::string dir = TempFolder();
       const std::string path = plat::JoinPath(dir, "target");
       if (!Make(c.thing, path, dir)) {
@@ -148,8 +143,8 @@ TEST(Platform, WritesReplaceOnlyRegularFilesAndFollowLinks) {
         continue;
       }
       plat::FileFailure why;
-      EXPECT_EQ(write(path, "new\n", &why), *c.reason == '\0') << c.name;
-      EXPECT_EQ(why.reason, c.reason) << c.name;
+      EXPECT_EQ(write(path, "new\n", &why), *c.writeReason == '\0') << c.name;
+      EXPECT_EQ(why.reason, c.writeReason) << c.name;
       EXPECT_FALSE(plat::PathExists(path + ".tmp")) << c.name;
 #ifndef _WIN32
       struct stat st {};
@@ -184,6 +179,23 @@ TEST(Platform, TheNullDeviceIsNeitherReadNorReplaced) {
 #endif
 
 #ifndef _WIN32
+// HUDDUMP=/dev/stdout with the output into a pipe: the link leads, through /proc, to a pipe with
+// no name of its own, which is refused; the link stays.
+TEST(Platform, ALinkToAPipeThroughProcIsRefusedAsAFifo) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string path = plat::JoinPath(TempFolder(), "stdout");
+  ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), path.c_str()), 0);
+  plat::FileFailure why;
+  EXPECT_FALSE(plat::WriteFileAtomicUnsynced(path, "trace\n", &why));
+  EXPECT_EQ(why.reason, "a FIFO, not a regular file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
 // The temporary file is the writer's own: a link or a device under its name is refused, not
 // written through, and left alone.
 TEST(Platform, ATemporaryNameThatIsNotAFileIsRefused) {

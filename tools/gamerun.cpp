@@ -35,6 +35,13 @@
 
 namespace {
 
+// Frame times it can run at: finer ones would take hours of CPU for minutes of game time, and
+// the game's own frame clamp stops at 0.05 s.
+constexpr double cDtMin = 1.0 / 2000.0;
+constexpr double cDtMax = 0.05;
+// The most game time one command may run, in seconds: a script that needs more is stuck.
+constexpr double cCommandSecondsMax = 3600.0;
+
 struct Options {
   std::string talk;
   std::string save = "gamerun_save.ini";
@@ -141,6 +148,25 @@ bool Condition(const std::string& what, const std::string& arg, int outcomesBefo
   return false;
 }
 
+// A whole decimal number within [lo, hi] (NaN and infinities are outside every range).
+bool ParseNumber(const std::string& word, double lo, double hi, double* out) {
+  char* end = nullptr;
+  const double v = std::strtod(word.c_str(), &end);
+  if (word.empty() || end == word.c_str() || *end != '\0' || !(v >= lo && v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
+// A command's numeric word within [lo, hi] (a whole one when `whole`), or an error line naming
+// the range.
+bool NumberArg(const std::string& cmd, const std::string& word, double lo, double hi, double* out,
+               bool whole = false) {
+  if (ParseNumber(word, lo, hi, out) && (!whole || *out == std::floor(*out))) return true;
+  Trace("ERROR %s \"%s\" is not a %s from %g to %g", cmd.c_str(), word.c_str(), whole ? "whole number" : "number",
+        lo, hi);
+  return false;
+}
+
 // One script line; false ends the run with an error.
 bool Command(const std::string& raw) {
   std::istringstream in(raw);
@@ -151,12 +177,16 @@ bool Command(const std::string& raw) {
   std::getline(in >> std::ws, rest);
   std::istringstream args(rest);
   if (cmd == "frames") {
-    int n = 0;
-    args >> n;
-    for (int i = 0; i < n; ++i) Frame();
+    std::string word;
+    args >> word;
+    double n = 0;
+    if (!NumberArg(cmd, word, 0, std::round(cCommandSecondsMax / gRun.dt), &n, true)) return false;
+    for (int i = 0; i < static_cast<int>(n); ++i) Frame();
   } else if (cmd == "wait") {  // seconds of game time
+    std::string word;
+    args >> word;
     double s = 0;
-    args >> s;
+    if (!NumberArg(cmd, word, 0, cCommandSecondsMax, &s)) return false;
     const double end = gRun.clock + s;
     while (gRun.clock + 1e-9 < end) Frame();
   } else if ((cmd == "down" || cmd == "up") && (rest == "LMB" || rest == "RMB")) {
@@ -201,7 +231,8 @@ bool Command(const std::string& raw) {
     float tx = 0, tz = 0;
     double timeout = 30;
     args >> tx >> tz;
-    if (!(args >> timeout)) timeout = 30;
+    std::string word;
+    if ((args >> word) && !NumberArg(cmd, word, 0, cCommandSecondsMax, &timeout)) return false;
     const double end = gRun.clock + timeout;
     for (;;) {
       const PlayerPose& p = Pose();
@@ -291,9 +322,9 @@ bool Command(const std::string& raw) {
     if (!tail.empty()) {
       const std::string last = sp == std::string::npos ? tail : tail.substr(sp + 1);
       char* end = nullptr;
-      double t = std::strtod(last.c_str(), &end);
+      std::strtod(last.c_str(), &end);
       if (end && *end == '\0' && !last.empty() && (what != "night" || sp != std::string::npos)) {
-        timeout = t;
+        if (!NumberArg(cmd, last, 0, cCommandSecondsMax, &timeout)) return false;
         tail = sp == std::string::npos ? "" : tail.substr(0, sp);
       }
     }
@@ -327,8 +358,13 @@ bool ParseArgs(int argc, char** argv, Options* o) {
     } else if (std::strcmp(a, "--script") == 0 && hasValue) {
       o->script = argv[++i];
     } else if (std::strcmp(a, "--dt") == 0 && hasValue) {
-      o->dt = static_cast<float>(std::atof(argv[++i]));
-      if (!(o->dt > 0 && o->dt <= 0.05f)) return false;
+      const char* text = argv[++i];
+      double dt = 0;
+      if (!ParseNumber(text, cDtMin, cDtMax, &dt)) {
+        std::fprintf(stderr, "gamerun: --dt \"%s\" is not a number from %g to %g seconds\n", text, cDtMin, cDtMax);
+        return false;
+      }
+      o->dt = static_cast<float>(dt);
     } else {
       return false;
     }
@@ -343,7 +379,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: gamerun [--talk FOLDER] [--save PATH] [--script FILE] [--dt SECONDS] < script\n");
-    return 2;
+    return 64;
   }
   // Paths given on the command line are taken from where gamerun was started; the house and its
   // models are read beside the program, like the game.
@@ -388,5 +424,9 @@ int main(int argc, char** argv) {
   Trace("END %.2f s night %d", gRun.clock, Director().night);
   SetLogEcho(nullptr);
   ShutdownPhysics();
-  return status;
+  // The nights played are lost with a save that failed: that is not a clean run.
+  const std::string failure = LastSaveFailure();
+  if (failure.empty()) return status;
+  std::fprintf(stderr, "gamerun: the progress was not saved: %s\n", failure.c_str());
+  return status != 0 ? status : 3;
 }

@@ -175,7 +175,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o) {
       double dt = std::strtod(text, &end);
       // NaN fails both comparisons.
       if (end == text || *end != '\0' || !(dt >= cDtMin && dt <= cDtMax)) {
-        std::fprintf(stderr, "talkrun: --dt %s is outside %g to %g seconds\n", text, cDtMin, cDtMax);
+        std::fprintf(stderr, "talkrun: --dt \"%s\" is not a number from %g to %g seconds\n", text, cDtMin, cDtMax);
         return false;
       }
       o.dt = static_cast<float>(dt);

@@ -11,6 +11,7 @@
 
 #include "audio/audio_internal.h"
 #include "platform/log.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -86,20 +87,23 @@ bool TakeBankEntry(AudioModule& audio, std::string_view name, std::vector<uint8_
   return true;
 }
 
+// The largest file the bank's own limits allow: its header, every entry's two lengths and
+// longest name, and the whole data allowance.
+constexpr uint64_t cBankFileMaxBytes = 12 + uint64_t{cBankMaxEntries} * (8 + cBankMaxNameLength) + cBankMaxTotalData;
+
 void LoadSoundBank(AudioModule& audio, const std::string_view* bytes) {
   BankReader reader;
-  bool opened = false;
+  // Read whole, as a regular file within the bank's bound: a FIFO or a device in its place
+  // would otherwise hold start-up for ever.
+  std::string file;
+  plat::FileFailure why;
+  bool opened = bytes != nullptr;
   if (bytes) {
     reader.memory = reinterpret_cast<const uint8_t*>(bytes->data());
     reader.size = bytes->size();
-    opened = true;
-  } else if (FILE* f = std::fopen("assets/room.bank", "rb")) {
-    reader.file = f;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-      const long end = std::ftell(f);
-      reader.size = end > 0 ? static_cast<uint64_t>(end) : 0;
-    }
-    std::fseek(f, 0, SEEK_SET);
+  } else if (plat::ReadWholeFile("assets/room.bank", &file, cBankFileMaxBytes, &why)) {
+    reader.memory = reinterpret_cast<const uint8_t*>(file.data());
+    reader.size = file.size();
     opened = true;
   }
   BankFault fault = BankFault::ShortRead;
@@ -108,8 +112,8 @@ void LoadSoundBank(AudioModule& audio, const std::string_view* bytes) {
       return TakeBankEntry(audio, name, std::move(data));
     });
   }
-  if (reader.file) std::fclose(reader.file);
-  if (fault != BankFault::None) AudioLog("invalid sound bank");
+  if (!opened && !why.missing) LogLinef("audio: could not read assets/room.bank: %s", why.reason.c_str());
+  else if (fault != BankFault::None) AudioLog("invalid sound bank");
   if (audio.prototypes.empty()) AudioLog("no sounds found in assets/sfx");
 }
 

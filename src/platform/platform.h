@@ -34,25 +34,43 @@ std::string LocalAppDataDir();
 /// Creates one folder; true when it exists afterwards (already existing counts as success).
 bool CreateDir(const std::string& folder);
 /// Why a file call failed: `missing` when the file (or a folder on its path) does not exist,
-/// and the system's own words for the cause ("Permission denied").
+/// and the system's own words for the cause ("Permission denied"), or the layer's own when it
+/// refused the file ("a FIFO, not a regular file", "larger than 65536 bytes").
 struct FileFailure {
   bool missing = false;
   std::string reason;
 };
-/// Copies `from` over `to` (created or replaced). False on failure; `to` is then unchanged or absent.
+
+/// Files are written only as regular files. A path that names a folder, a device, a FIFO or a
+/// socket is refused rather than replaced by a new file; a symbolic link is followed, as an
+/// editor does, and the file it leads to (created when absent) is replaced, the link kept.
+
+/// The file a replace of `path` lands on: `path` when it is absent or a regular file, else the
+/// file its symbolic links lead to. False, with the reason, when that is not a regular file.
+bool ResolveReplaceTarget(const std::string& path, std::string* target, FileFailure* why = nullptr);
+/// Copies `from` (a regular file of at most `cReadLimitDefault` bytes) over `to` (created or
+/// replaced). False on failure; `to` is then unchanged or absent.
 bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why = nullptr);
-/// Moves `from` over `to` atomically, replacing `to`, and makes the move durable (write-through:
+/// Moves `from` over `to`'s replace target atomically, and makes the move durable (write-through:
 /// the folder is flushed after the rename). False on failure; `to` keeps its old content.
 bool ReplaceFile(const std::string& from, const std::string& to, FileFailure* why = nullptr);
-/// Writes `data` to `path + ".tmp"`, flushes it to disk, then `ReplaceFile`s it over `path`.
-/// False on any failure; the old `path` stays in place and the temporary file is removed.
+/// Writes `data` to the replace target + ".tmp", flushes it to disk, then moves it over the
+/// target. False on any failure; the old file stays in place and the temporary file is removed.
 bool WriteFileAtomic(const std::string& path, std::string_view data, FileFailure* why = nullptr);
-/// Writes `data` to `path` itself (created or emptied first) and flushes it to disk. False on
-/// any failure, which may leave a partial file: write to a temporary name and replace.
+/// `WriteFileAtomic` without the flushes: readers see the old or the new content, never a part,
+/// but a power cut may lose the write. For traces rewritten many times a second.
+bool WriteFileAtomicUnsynced(const std::string& path, std::string_view data, FileFailure* why = nullptr);
+/// Writes `data` to `path` itself (created or emptied first) and flushes it to disk; a `path`
+/// that is there and is not a regular file (a link included) is refused. False on any failure,
+/// which may leave a partial file: write to a temporary name and replace.
 bool WriteFileDurable(const std::string& path, std::string_view data, FileFailure* why = nullptr);
-/// Reads a whole file. False when it cannot be opened or read (`why->missing` tells a file that
-/// is not there from one that is there but cannot be read).
-bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why = nullptr);
+/// The size bound `ReadWholeFile` applies when its caller names none, in bytes.
+inline constexpr uint64_t cReadLimitDefault = uint64_t{64} << 20;
+/// Reads a whole regular file of at most `maxBytes` bytes. False when it cannot be opened or
+/// read, is not a regular file (a FIFO is refused at once, not waited on) or is larger
+/// (`why->missing` tells a file that is not there from one that is there but cannot be read).
+bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes = cReadLimitDefault,
+                   FileFailure* why = nullptr);
 /// True when a file or folder exists at `path`.
 bool PathExists(const std::string& path);
 /// Removes one file; true when it is gone afterwards.

@@ -47,6 +47,94 @@ bool Failed(FileFailure* why) {
   return false;
 }
 
+// Records the layer's own reason for a refused file; always false.
+bool Refused(FileFailure* why, std::string reason) {
+  if (why) {
+    why->missing = false;
+    why->reason = std::move(reason);
+  }
+  return false;
+}
+
+// What a file that is not a regular one is, for the refusal's reason.
+std::string NotRegularReason(mode_t mode) {
+  const char* kind = S_ISDIR(mode)    ? "a folder"
+                     : S_ISCHR(mode)  ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISFIFO(mode) ? "a FIFO"
+                     : S_ISSOCK(mode) ? "a socket"
+                     : S_ISLNK(mode)  ? "a symbolic link"
+                                      : "a special file";
+  return std::string(kind) + ", not a regular file";
+}
+
+// Whether an open descriptor is a regular file; false with the reason otherwise.
+bool IsOpenRegular(int fd, struct stat* st, FileFailure* why) {
+  if (::fstat(fd, st) != 0) return Failed(why);
+  return S_ISREG(st->st_mode) || Refused(why, NotRegularReason(st->st_mode));
+}
+
+// Opens a regular file for reading without waiting on a FIFO, or refuses it; -1 on failure.
+int OpenRegularForReading(const std::string& path, struct stat* st, FileFailure* why) {
+  // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Failed(why);
+    return -1;
+  }
+  if (!IsOpenRegular(fd, st, why)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Writes `data` to the temporary file `tmp`, flushed to disk when `sync`. A `tmp` that is there
+// and is not a regular file (a link, a device, a folder) is refused and left alone; `*made` tells
+// the caller whether there is a file of ours to remove on failure.
+bool WriteTemporary(const std::string& tmp, std::string_view data, bool sync, bool* made, FileFailure* why) {
+  *made = false;
+  struct stat st {};
+  if (::lstat(tmp.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Refused(why, NotRegularReason(st.st_mode));
+  // O_NOFOLLOW and O_NONBLOCK close the gap between the check and the open: a link or a FIFO
+  // put there in between fails the open rather than redirecting or stalling the write.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) return Failed(why);
+  if (!IsOpenRegular(fd, &st, why)) {
+    ::close(fd);
+    return false;
+  }
+  *made = true;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bool ok = WriteAll(fd, data.data(), data.size()) && (!sync || ::fsync(fd) == 0);
+  if (!ok) Failed(why);
+  if (::close(fd) != 0 && ok) ok = Failed(why);
+  return ok;
+}
+
+// Renames `from` over `to`'s replace target; flushes the folder when `sync`.
+bool MoveOver(const std::string& from, const std::string& to, bool sync, FileFailure* why) {
+  std::string target;
+  if (!ResolveReplaceTarget(to, &target, why)) return false;
+  if (::rename(from.c_str(), target.c_str()) != 0) return Failed(why);
+  if (sync) SyncFolder(FolderOf(target));
+  return true;
+}
+
+// The temporary sibling of the replace target, then the move over it.
+bool WriteReplacing(const std::string& path, std::string_view data, bool sync, FileFailure* why) {
+  std::string target;
+  if (!ResolveReplaceTarget(path, &target, why)) return false;
+  std::string tmp = target + ".tmp";
+  bool made = false;
+  if (!WriteTemporary(tmp, data, sync, &made, why) || !MoveOver(tmp, target, sync, why)) {
+    if (made) ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -102,10 +190,17 @@ bool CreateDir(const std::string& folder) {
   return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(why);
+bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes, FileFailure* why) {
+  struct stat st {};
+  int fd = OpenRegularForReading(path, &st, why);
+  if (fd < 0) return false;
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return Refused(why, tooLarge);
+  }
   std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -116,6 +211,11 @@ bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) 
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<uint64_t>(n) > maxBytes - data.size()) {
+      ::close(fd);
+      return Refused(why, tooLarge);
+    }
     data.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -123,35 +223,53 @@ bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) 
   return true;
 }
 
+bool ResolveReplaceTarget(const std::string& path, std::string* target, FileFailure* why) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    // A regular file, or absent: the write creates it, and reports any other failure in the
+    // system's own words.
+    *target = path;
+    return true;
+  }
+  if (!S_ISLNK(st.st_mode)) return Refused(why, NotRegularReason(st.st_mode));
+  // A link: what it finally leads to decides, through every link on the way (a link into
+  // /proc/self/fd may lead to a pipe or a terminal, which have no path of their own).
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Refused(why, "a symbolic link to a missing file");
+    return Failed(why);
+  }
+  if (!S_ISREG(st.st_mode)) return Refused(why, NotRegularReason(st.st_mode));
+  // A file open through /proc/self/fd that has since been replaced has no name left to resolve.
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr && errno == ENOENT) return Refused(why, "a symbolic link to a missing file");
+  if (resolved == nullptr) return Failed(why);
+  *target = resolved;
+  std::free(resolved);
+  return true;
+}
+
 bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why) {
   std::string data;
-  if (!ReadWholeFile(from, &data, why)) return false;
+  if (!ReadWholeFile(from, &data, cReadLimitDefault, why)) return false;
   // Copy through a temporary sibling so a failed copy never leaves `to` half written.
   return WriteFileAtomic(to, data, why);
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to, FileFailure* why) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return Failed(why);
-  SyncFolder(FolderOf(to));
-  return true;
+  return MoveOver(from, to, true, why);
 }
 
 bool WriteFileDurable(const std::string& path, std::string_view data, FileFailure* why) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Failed(why);
-  bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-  if (!ok) Failed(why);
-  if (::close(fd) != 0 && ok) ok = Failed(why);
-  return ok;
+  bool made = false;
+  return WriteTemporary(path, data, true, &made, why);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, FileFailure* why) {
-  std::string tmp = path + ".tmp";
-  if (!WriteFileDurable(tmp, data, why) || !ReplaceFile(tmp, path, why)) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return WriteReplacing(path, data, true, why);
+}
+
+bool WriteFileAtomicUnsynced(const std::string& path, std::string_view data, FileFailure* why) {
+  return WriteReplacing(path, data, false, why);
 }
 
 bool PathExists(const std::string& path) {

@@ -68,6 +68,90 @@ bool WriteAll(HANDLE h, const char* data, size_t size) {
   return true;
 }
 
+// Records the layer's own reason for a refused file; always false.
+bool Refused(FileFailure* why, std::string reason) {
+  if (why) {
+    why->missing = false;
+    why->reason = std::move(reason);
+  }
+  return false;
+}
+
+// Whether an open handle is a file on a disk, not a device ("NUL", "CON"), a pipe or a folder;
+// false with the reason otherwise.
+bool IsOpenRegular(HANDLE h, FileFailure* why) {
+  const DWORD type = GetFileType(h);
+  if (type == FILE_TYPE_CHAR) return Refused(why, "a character device, not a regular file");
+  if (type == FILE_TYPE_PIPE) return Refused(why, "a pipe, not a regular file");
+  if (type != FILE_TYPE_DISK) return Refused(why, "a special file, not a regular file");
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return Failed(why);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Refused(why, "a folder, not a regular file");
+  return true;
+}
+
+// The path a final-path query returns, without its "\\?\" prefix, so it reads as the player's.
+std::string PlainFinalPath(HANDLE h) {
+  DWORD n = GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED);
+  if (n == 0) return {};
+  std::vector<wchar_t> buf(n + 1);
+  DWORD got = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+  if (got == 0 || got >= buf.size()) return {};
+  std::wstring path(buf.data(), got);
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) path = L"\\\\" + path.substr(8);
+  else if (path.rfind(L"\\\\?\\", 0) == 0) path = path.substr(4);
+  return Narrow(path.data(), path.size());
+}
+
+// Writes `data` to the temporary file `tmp`, flushed to disk when `sync`. A `tmp` that is not a
+// file on a disk is refused; `*made` tells whether there is a file of ours to remove on failure.
+bool WriteTemporary(const std::string& tmp, std::string_view data, bool sync, bool* made, FileFailure* why) {
+  *made = false;
+  const std::wstring w = Wide(tmp);
+  const DWORD attr = GetFileAttributesW(w.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+    return Refused(why, attr & FILE_ATTRIBUTE_DIRECTORY ? "a folder, not a regular file"
+                        : attr & FILE_ATTRIBUTE_DEVICE  ? "a device, not a regular file"
+                                                        : "a symbolic link, not a regular file");
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Failed(why);
+  // A reserved device name ("NUL.tmp" on older systems) opens the device, not a file.
+  if (!IsOpenRegular(h, why)) {
+    CloseHandle(h);
+    return false;
+  }
+  *made = true;
+  bool ok = WriteAll(h, data.data(), data.size()) && (!sync || FlushFileBuffers(h));
+  if (!ok) Failed(why);
+  if (!CloseHandle(h) && ok) {
+    Failed(why);
+    ok = false;
+  }
+  return ok;
+}
+
+// Moves `from` over `to`'s replace target; write-through when `sync`.
+bool MoveOver(const std::string& from, const std::string& to, bool sync, FileFailure* why) {
+  std::string target;
+  if (!ResolveReplaceTarget(to, &target, why)) return false;
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!MoveFileExW(Wide(from).c_str(), Wide(target).c_str(), flags)) return Failed(why);
+  return true;
+}
+
+// The temporary sibling of the replace target, then the move over it.
+bool WriteReplacing(const std::string& path, std::string_view data, bool sync, FileFailure* why) {
+  std::string target;
+  if (!ResolveReplaceTarget(path, &target, why)) return false;
+  std::string tmp = target + ".tmp";
+  bool made = false;
+  if (!WriteTemporary(tmp, data, sync, &made, why) || !MoveOver(tmp, target, sync, why)) {
+    if (made) DeleteFileW(Wide(tmp).c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -130,11 +214,29 @@ bool CreateDir(const std::string& folder) {
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) {
+bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes, FileFailure* why) {
+  // Backup semantics let a folder open too, so that it is refused as one below.
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Failed(why);
+  // A pipe or a device would be read until it ends, which it may never do.
+  if (!IsOpenRegular(h, why)) {
+    CloseHandle(h);
+    return false;
+  }
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) {
+    Failed(why);
+    CloseHandle(h);
+    return false;
+  }
+  if (static_cast<uint64_t>(size.QuadPart) > maxBytes) {
+    CloseHandle(h);
+    return Refused(why, tooLarge);
+  }
   std::string data;
+  data.reserve(static_cast<size_t>(size.QuadPart));
   char buf[65536];
   for (;;) {
     DWORD got = 0;
@@ -144,6 +246,11 @@ bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) 
       return false;
     }
     if (got == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (got > maxBytes - data.size()) {
+      CloseHandle(h);
+      return Refused(why, tooLarge);
+    }
     data.append(buf, got);
   }
   CloseHandle(h);
@@ -151,39 +258,54 @@ bool ReadWholeFile(const std::string& path, std::string* out, FileFailure* why) 
   return true;
 }
 
+bool ResolveReplaceTarget(const std::string& path, std::string* target, FileFailure* why) {
+  const std::wstring w = Wide(path);
+  const DWORD attr = GetFileAttributesW(w.c_str());
+  *target = path;
+  const bool isLink = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DEVICE))
+    return Refused(why, "a device, not a regular file");
+  // Opened even when the attributes say it is absent: a reserved device name ("NUL") has none.
+  // Opened without FILE_FLAG_OPEN_REPARSE_POINT, so a link is followed to the file it leads to.
+  HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A link to a file that is not there is refused (as on every platform).
+    if (isLink) return Refused(why, "a symbolic link to a missing file");
+    return true;  // absent, or the write reports whatever keeps it from opening the file
+  }
+  bool ok = IsOpenRegular(h, why);
+  if (ok && isLink) {
+    *target = PlainFinalPath(h);
+    if (target->empty()) ok = Failed(why);
+  }
+  CloseHandle(h);
+  return ok;
+}
+
 bool CopyFileOver(const std::string& from, const std::string& to, FileFailure* why) {
   std::string data;
-  if (!ReadWholeFile(from, &data, why)) return false;
+  if (!ReadWholeFile(from, &data, cReadLimitDefault, why)) return false;
   // Copy through a temporary sibling so a failed copy never leaves `to` half written.
   return WriteFileAtomic(to, data, why);
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to, FileFailure* why) {
   // Write-through: the call returns only once the move is on the disk.
-  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return Failed(why);
-  return true;
+  return MoveOver(from, to, true, why);
 }
 
 bool WriteFileDurable(const std::string& path, std::string_view data, FileFailure* why) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Failed(why);
-  bool ok = WriteAll(h, data.data(), data.size()) && FlushFileBuffers(h);
-  if (!ok) Failed(why);
-  if (!CloseHandle(h) && ok) {
-    Failed(why);
-    ok = false;
-  }
-  return ok;
+  bool made = false;
+  return WriteTemporary(path, data, true, &made, why);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, FileFailure* why) {
-  std::string tmp = path + ".tmp";
-  if (!WriteFileDurable(tmp, data, why) || !ReplaceFile(tmp, path, why)) {
-    DeleteFileW(Wide(tmp).c_str());
-    return false;
-  }
-  return true;
+  return WriteReplacing(path, data, true, why);
+}
+
+bool WriteFileAtomicUnsynced(const std::string& path, std::string_view data, FileFailure* why) {
+  return WriteReplacing(path, data, false, why);
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
 namespace {
+
+// 28 short lines make the file; far more is not a tuning file.
+constexpr uint64_t cTweakFileMaxBytes = 64 * 1024;
 
 struct TweakState {
   LookTuning look;                                 // the game's values
@@ -103,7 +107,12 @@ void LoadTweaks(const TweakRow* table, int rowCount, bool readFile) {
   if (base.empty()) return;
   const std::string path = plat::JoinPath(plat::JoinPath(base, "Quillmere"), "debug.ini");
   std::string text;
-  if (!plat::ReadWholeFile(path, &text)) return;  // absent: the defaults stand
+  plat::FileFailure why;
+  if (!plat::ReadWholeFile(path, &text, cTweakFileMaxBytes, &why)) {
+    // Absent is the usual case and says nothing; anything else is worth a line.
+    if (!why.missing) LogLinef("render: could not read %s: %s; the defaults stand", path.c_str(), why.reason.c_str());
+    return;
+  }
   ApplyTweakText(text, table, rowCount);
 }
 

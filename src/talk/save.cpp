@@ -21,6 +21,11 @@ constexpr int32_t cNightMax = 999999;
 // Used-line hashes per "@used=" line. Old readers took lines in 8,191-byte pieces; at nine bytes a
 // hash, this keeps every line well inside one piece, and any number of lines may follow.
 constexpr size_t cUsedPerLine = 800;
+// Far above any save the story writes (a few kilobytes of facts and used-line keys): a larger
+// file is not one of ours and is not read whole.
+constexpr uint64_t cSaveMaxBytes = uint64_t{16} << 20;
+// An ending marker holds one night number.
+constexpr uint64_t cMarkerMaxBytes = 64;
 
 // Why the last save of this run failed ("" after a good one): the status shows it until a save
 // goes through again.
@@ -162,10 +167,12 @@ std::string SaveFilePath() {
 uint64_t InspectSaveFile(const std::string& path, bool record) {
   std::string data;
   plat::FileFailure why;
-  if (!plat::ReadWholeFile(path, &data, &why)) {
-    // A file that is there but cannot be read is a damaged save, not a missing one: its backup
-    // may still hold the story.
-    return why.missing ? 0 : cSaveDamagedBit;
+  if (!plat::ReadWholeFile(path, &data, cSaveMaxBytes, &why)) {
+    // A file that is there but cannot be read (or is no save: a device, a FIFO, a huge file) is a
+    // damaged save, not a missing one: its backup may still hold the story.
+    if (why.missing) return 0;
+    LogLinef("talk: could not read save %s: %s", path.c_str(), why.reason.c_str());
+    return cSaveDamagedBit;
   }
   bool header = false;
   bool seed = false;
@@ -238,7 +245,7 @@ bool LoadSaveFile() {
   }
   std::string data;
   plat::FileFailure why;
-  if (!plat::ReadWholeFile(path, &data, &why)) {
+  if (!plat::ReadWholeFile(path, &data, cSaveMaxBytes, &why)) {
     LogLinef("talk: could not read save %s: %s", path.c_str(), why.reason.c_str());
     return false;
   }
@@ -273,8 +280,12 @@ bool WriteSaveFile() {
   std::string folder = SaveFolder();
   if (!folder.empty()) plat::CreateDir(folder);
   std::string path = SaveFilePath();
-  std::string tmp = path + ".tmp";
   plat::FileFailure why;
+  // A save path that names a device, a FIFO or a folder is refused before anything is written
+  // beside it; a link is followed, and the temporary file sits beside the file it leads to.
+  std::string target;
+  if (!plat::ResolveReplaceTarget(path, &target, &why)) return SaveFailed(path, path, why);
+  std::string tmp = target + ".tmp";
   // The new save is whole on disk before anything else changes: a failed write leaves both the
   // save and its backup as they were (and the partial ".tmp", which the next save overwrites).
   if (!plat::WriteFileDurable(tmp, BuildSaveText(), &why)) return SaveFailed(path, tmp, why);
@@ -308,7 +319,12 @@ std::string EndingMarkerPath(int32_t ending) {
 int32_t ReadEndingMarker(uint32_t ending) {
   if (ending >= cEndingNames.size()) return 0;
   std::string data;
-  if (!plat::ReadWholeFile(EndingMarkerPath(int32_t(ending)), &data)) return 0;
+  plat::FileFailure why;
+  const std::string path = EndingMarkerPath(int32_t(ending));
+  if (!plat::ReadWholeFile(path, &data, cMarkerMaxBytes, &why)) {
+    if (!why.missing) LogLinef("talk: could not read ending marker %s: %s", path.c_str(), why.reason.c_str());
+    return 0;
+  }
   int64_t n = 0;
   if (!ReadDecimal(data, &n, nullptr) || n < -1 || n > cNightMax) return 0;
   return int32_t(n);

@@ -399,8 +399,9 @@ bool LoadTalkScripts(const std::string& folder) {
   for (const std::string& name : names) {
     std::string path = plat::JoinPath(folder, name);
     std::string data;
-    if (!plat::ReadWholeFile(path, &data)) {
-      gScript.errors += "missing " + path + "\n";
+    plat::FileFailure why;
+    if (!plat::ReadWholeFile(path, &data, plat::cReadLimitDefault, &why)) {
+      gScript.errors += (why.missing ? "missing " + path : "cannot read " + path + ": " + why.reason) + "\n";
       continue;
     }
     LoadScriptText(path, data);

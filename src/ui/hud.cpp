@@ -17,8 +17,9 @@ struct HudModule {
   std::vector<OverlayVertex> overlay;
   uint32_t capacity = 0;
   std::string dumpPath;
-  std::string lastDump;
+  std::string lastDump;  // the text last handed to the file, written or not
   std::string dumpScratch;
+  bool dumpFailing = false;  // the last write failed and said so
 };
 HudModule gHud;
 
@@ -27,12 +28,14 @@ void WriteHudDump() {
   text = DecodeOverlay(gHud.overlay, FontX(), FontY());
   if (gHud.hooks.appendHudDumpLines) gHud.hooks.appendHudDumpLines(text);
   if (text == gHud.lastDump) return;
-  if (!plat::WriteFileAtomic(gHud.dumpPath, text)) {
-    LogLinef("HUDDUMP: could not write %s", gHud.dumpPath.c_str());
-    gHud.dumpPath.clear();  // one line, not one a frame
-    return;
-  }
   gHud.lastDump = text;
+  // Swapped in whole, never flushed to the disk: a test reads it many times a second, and a
+  // frame that waited on the disk would be a frame late. A failed write is tried again at the
+  // next change; the first failure of a run of them says why, the rest are quiet.
+  plat::FileFailure why;
+  const bool written = plat::WriteFileAtomicUnsynced(gHud.dumpPath, text, &why);
+  if (!written && !gHud.dumpFailing) LogLinef("HUDDUMP: could not write %s: %s", gHud.dumpPath.c_str(), why.reason.c_str());
+  gHud.dumpFailing = !written;
 }
 
 // ---- Decoder ---------------------------------------------------------------------------------
@@ -79,6 +82,7 @@ void SetOverlayCapacity(uint32_t vertices) { gHud.capacity = vertices; }
 void SetHudDumpPath(std::string path) {
   gHud.dumpPath = std::move(path);
   gHud.lastDump.clear();
+  gHud.dumpFailing = false;
 }
 
 void EmitOverlayQuad(float x0, float y0, float x1, float y1, uint16_t atlasX, uint16_t atlasY,

@@ -18,6 +18,9 @@ struct SettingsModule {
 };
 SettingsModule gSettings;
 
+// The file the game writes is a few hundred bytes; far more is not a settings file.
+constexpr uint64_t cSettingsMaxBytes = 64 * 1024;
+
 constexpr const char* cDisplayNames[] = {"window", "borderless"};
 constexpr const char* cScaleNames[] = {"integer", "fit"};
 constexpr const char* cPresetNames[] = {"authentic", "clean", "custom"};
@@ -254,8 +257,14 @@ void LoadSettingsAndMenus(AtlasAllocFn alloc) {
   if (gSettings.commandLine.find("--safe") == std::string::npos) {
     const std::string path = SettingsPath();
     std::string text;
-    if (path.empty()) LogLine("settings: no per-user folder, settings.ini not read");
-    else if (plat::ReadWholeFile(path, &text)) ApplySettingsText(text, &gSettings.settings);
+    plat::FileFailure why;
+    if (path.empty()) {
+      LogLine("settings: no per-user folder, settings.ini not read");
+    } else if (plat::ReadWholeFile(path, &text, cSettingsMaxBytes, &why)) {
+      ApplySettingsText(text, &gSettings.settings);
+    } else if (!why.missing) {
+      LogLinef("settings: could not read %s: %s; the defaults stand", path.c_str(), why.reason.c_str());
+    }
   }
   PassVolumesToSound();
   ResetMenus();
@@ -271,8 +280,9 @@ bool SaveSettings() {
   for (size_t i = 1; i <= folder.size(); ++i) {
     if (i == folder.size() || folder[i] == '/' || folder[i] == '\\') plat::CreateDir(folder.substr(0, i));
   }
-  if (!plat::WriteFileAtomic(plat::JoinPath(folder, "settings.ini"), FormatSettingsText(gSettings.settings))) {
-    LogLinef("settings: could not write %s/settings.ini", folder.c_str());
+  plat::FileFailure why;
+  if (!plat::WriteFileAtomic(plat::JoinPath(folder, "settings.ini"), FormatSettingsText(gSettings.settings), &why)) {
+    LogLinef("settings: could not write %s/settings.ini: %s", folder.c_str(), why.reason.c_str());
     return false;
   }
   return true;

@@ -98,12 +98,10 @@ bool IsSafeMeshName(const char* name) {
   return std::strstr(name, "..") == nullptr;
 }
 
-bool ModelFileOpens(const char* name) {
-  const std::string path = std::string("assets/") + name + ".mdl";
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+bool ModelFileExists(const char* name) {
+  // Not opened: a FIFO in its place would hold the open for ever. The model's own load says
+  // what is wrong with a file that is there.
+  return plat::PathExists(std::string("assets/") + name + ".mdl");
 }
 
 // The keyword, then white space: "addbook_mp_3 ..." is not an add.
@@ -158,7 +156,7 @@ void ParseJournalLine(const char* line, int lineNo) {
       LogLinef("house.map:%d: add skipped: a number is out of range", lineNo);
       return;
     }
-    if (!FindModel(name) && !ModelFileOpens(name)) {
+    if (!FindModel(name) && !ModelFileExists(name)) {
       LogLinef("house.map:%d: add skipped: no model assets/%s.mdl", lineNo, name);
       return;
     }
@@ -356,7 +354,12 @@ void ParseHouseMap(std::string_view text) {
 
 void LoadHouseMap(const std::string& path) {
   std::string text;
-  if (!plat::ReadWholeFile(path, &text)) return;  // no journal: the built-in layout as it stands
+  plat::FileFailure why;
+  if (!plat::ReadWholeFile(path, &text, plat::cReadLimitDefault, &why)) {
+    // No journal: the built-in layout as it stands.
+    if (!why.missing) LogLinef("house.map: not read: %s", why.reason.c_str());
+    return;
+  }
   ParseHouseMap(text);
 }
 

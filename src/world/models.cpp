@@ -257,25 +257,37 @@ std::string ModelPath(std::string_view name) {
 
 enum class LoadResult { Loaded, Missing, Malformed };
 
-// Loads and caches one model; logs the reason for a malformed file (a missing one is left to the
-// caller, whose report names it).
-LoadResult LoadIntoCache(std::string_view name, Model** out) {
+// The largest model file worth reading: textures that fill the whole atlas, and room for the
+// vertices and indices of the index cap several times over.
+constexpr uint64_t cModelFileMaxBytes = uint64_t{cAtlasSize} * cAtlasSize * 4 + (uint64_t{64} << 20);
+
+// Loads and caches one model. A malformed or unreadable file's line, with its reason, goes to
+// `*why` for the caller's own report when given, else to the log; a missing one is left to the
+// caller, whose report names it.
+LoadResult LoadIntoCache(std::string_view name, Model** out, std::string* why = nullptr) {
   if (Model* m = FindModel(name)) {
     *out = m;
     return LoadResult::Loaded;
   }
   std::string path = ModelPath(name);
   std::string bytes;
-  if (!plat::ReadWholeFile(path, &bytes)) return LoadResult::Missing;
-  Model model;
+  plat::FileFailure failure;
   std::string error;
-  if (!ParseModel(name, bytes, &model, &error)) {
-    LogLinef("model %s rejected: %s", path.c_str(), error.c_str());
-    return LoadResult::Malformed;
+  if (!plat::ReadWholeFile(path, &bytes, cModelFileMaxBytes, &failure)) {
+    if (failure.missing) return LoadResult::Missing;
+    error = failure.reason;
+  } else {
+    Model model;
+    if (ParseModel(name, bytes, &model, &error)) {
+      auto it = gModels.cache.emplace(std::string(name), std::move(model)).first;
+      *out = &it->second;
+      return LoadResult::Loaded;
+    }
   }
-  auto it = gModels.cache.emplace(std::string(name), std::move(model)).first;
-  *out = &it->second;
-  return LoadResult::Loaded;
+  const std::string line = "model " + path + " rejected: " + error;
+  if (why) *why = line;
+  else LogLine(line.c_str());
+  return LoadResult::Malformed;
 }
 
 }  // namespace
@@ -309,8 +321,11 @@ Model* TryLoadModel(std::string_view name) {
 
 Model& LoadModel(std::string_view name) {
   Model* m = nullptr;
-  if (LoadIntoCache(name, &m) != LoadResult::Loaded) {
-    std::string text = "missing asset " + ModelPath(name);
+  std::string why;
+  const LoadResult r = LoadIntoCache(name, &m, &why);
+  if (r != LoadResult::Loaded) {
+    // The fatal report (standard error in the tools) says why the model is not there.
+    std::string text = r == LoadResult::Missing ? "missing asset " + ModelPath(name) : why;
     FatalReport(text.c_str());
   }
   return *m;

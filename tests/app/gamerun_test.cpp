@@ -3,6 +3,7 @@
 // lines in order; the save file is checked after the run.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -343,6 +344,51 @@ TEST(Gamerun, RefusesUnknownCommandsAndReportsTimeouts) {
   EXPECT_NE(run("until reply 1\\n", &out), 0);
   EXPECT_NE(out.find("TIMEOUT until reply"), std::string::npos) << out;
   fs::remove(save);
+}
+
+// gamerun's options and a script's counts and times have bounds, as talkrun's do: a step too
+// fine, a count or time too large or not a number would run for ever or at random. A bad option
+// is a usage error (64), a bad command ends the script (1), and a run whose save failed is not
+// a clean one (3).
+TEST(Gamerun, OptionsCountsAndTimesHaveBoundsAndAFailedSaveFailsTheRun) {
+  const std::string tool = std::string(QM_RUNTIME_DIR) + "/gamerun";
+  const fs::path dir = fs::temp_directory_path() / ("qm_gamerun_bounds_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string save = " --save " + (dir / "save.ini").string();
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* script;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"step far too fine", save + " --dt 1e-30", "wait 1\\n", 64, "--dt \"1e-30\" is not a number from"},
+      {"step too coarse", save + " --dt 1", "wait 1\\n", 64, "usage: gamerun"},
+      {"step with a tail", save + " --dt 0.01junk", "wait 1\\n", 64, "--dt \"0.01junk\" is not a number from"},
+      {"wait for ever", save, "wait 1e300\\n", 1, "ERROR wait \"1e300\" is not a number from 0 to 3600"},
+      {"wait backwards", save, "wait -1\\n", 1, "ERROR wait \"-1\" is not a number"},
+      {"frames without end", save, "frames 2147483647\\n", 1, "ERROR frames \"2147483647\" is not a whole number"},
+      {"frames in part", save, "frames 1.5\\n", 1, "ERROR frames \"1.5\" is not a whole number"},
+      {"until for ever", save, "until reply inf\\n", 1, "ERROR until \"inf\" is not a number"},
+      {"walk for ever", save, "walkto 1 1 nan\\n", 1, "ERROR walkto \"nan\" is not a number"},
+      {"within every bound", save, "frames 2\\nwait 0.5\\n", 0, "END 0.53 s"},
+      {"save into a missing folder", " --save " + (dir / "gone" / "save.ini").string(), "save\\n", 3,
+       "gamerun: the progress was not saved: "},
+  };
+  for (const Case& c : cases) {
+    const std::string cmd = "printf '" + std::string(c.script) + "' | " + tool + c.args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.name << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.name << "\n" << out;
+  }
+  fs::remove_all(dir);
 }
 
 // ---- Items at the door, the thrown prop, the peephole and the ending after a break-in --------

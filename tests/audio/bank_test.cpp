@@ -1,6 +1,9 @@
 // The sound bank: crafted files in a table (which entries stay loaded, which lines are logged),
 // the container's limits on a sparse file, and the generated bank of the build.
 #include <fcntl.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <map>
 #include <set>
@@ -104,6 +107,44 @@ TEST(SoundBank, CraftedFilesKeepTheEntriesBeforeTheFaultAndLogWhy) {
       EXPECT_EQ(VoicesNamed(name).size(), 1u) << name;
     }
   }
+}
+
+// A bank that is not a regular file (a FIFO would hold start-up for ever) or is larger than the
+// bank's own limits allow is not read: one line says why, and the game runs without sounds.
+TEST(SoundBank, ABankThatIsNoFileOrTooLargeIsNotRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and sparse files are POSIX's";
+#else
+  struct Case {
+    const char* what;
+    bool (*make)(const char* path);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const char* p) { return mkfifo(p, 0644) == 0; }, "a FIFO, not a regular file"},
+      {"past the limits (sparse)",
+       [](const char* p) {
+         const int fd = open(p, O_CREAT | O_TRUNC | O_WRONLY, 0600);
+         const bool ok = fd >= 0 && ftruncate(fd, off_t{300} << 20) == 0;
+         if (fd >= 0) close(fd);
+         return ok;
+       },
+       "larger than "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioRig rig;
+    std::filesystem::create_directories(rig.folder.path / "assets");
+    ASSERT_TRUE(c.make((rig.folder.path / "assets/room.bank").c_str()));
+    ASSERT_TRUE(rig.Start());
+    EXPECT_TRUE(LoadedNames().empty());
+    std::vector<std::string> log = rig.folder.Log();
+    std::erase_if(log, [](const std::string& l) { return l.rfind("audio: cannot load music/", 0) == 0; });
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].rfind(std::string("audio: could not read assets/room.bank: ") + c.reason, 0), 0u) << log[0];
+    EXPECT_EQ(log[1], "audio: no sounds found in assets/sfx");
+  }
+#endif
 }
 
 // The limits need real sizes: a sparse file holds 256 MiB of data without using the disk.

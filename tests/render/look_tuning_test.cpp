@@ -7,6 +7,11 @@
 #include <iterator>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -149,6 +154,38 @@ TEST_F(DebugIni, LongLinesAreWholeLines) {
   look = LookTuning{};
   Load("Tone map|Exposure=" + std::string(300, ' ') + "4\n");
   EXPECT_EQ(look.exposure, 4.0f);
+}
+
+// A debug.ini that is no tuning file (a FIFO would hold start-up for ever; a huge file) is not
+// read: one line says why and every value keeps its default.
+TEST_F(DebugIni, AFileThatIsNotATuningFileLeavesTheDefaults) {
+  const std::string folder = plat::JoinPath(base, "Quillmere");
+  const std::string path = plat::JoinPath(folder, "debug.ini");
+  ASSERT_TRUE(plat::CreateDir(folder));
+  struct Case {
+    const char* name;
+    bool (*make)(const std::string& path);
+    const char* reason;
+  };
+  const Case cases[] = {
+#ifndef _WIN32
+      {"FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, "a FIFO, not a regular file"},
+#endif
+      {"oversize",
+       [](const std::string& p) { return plat::WriteFileAtomic(p, "Tone map|Exposure=4\n" + std::string(70000, '\n')); },
+       "larger than 65536 bytes"},
+  };
+  static std::string logged;
+  for (const Case& c : cases) {
+    plat::RemoveFile(path);
+    ASSERT_TRUE(c.make(path)) << c.name;
+    logged.clear();
+    SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
+    LoadTweaks(table.data(), cLookTweakCount, true);
+    SetLogEcho(nullptr);
+    EXPECT_EQ(look.exposure, 7.55f) << c.name;
+    EXPECT_EQ(logged, "render: could not read " + path + ": " + c.reason + "; the defaults stand\n") << c.name;
+  }
 }
 
 TEST_F(DebugIni, ReadFlagOffLeavesValues) {

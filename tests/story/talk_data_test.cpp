@@ -9,6 +9,10 @@
 
 #include <cstdio>
 #include <sys/wait.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 #include <map>
 #include <set>
 #include <sstream>
@@ -926,8 +930,9 @@ TEST_F(PlaythroughTest, TalkrunOptionsAndSaveFailures) {
     const char* says;
   };
   const Case cases[] = {
-      {"step far too fine (would run for hours)", good + " --dt 1e-30", 64, "--dt 1e-30 is outside"},
-      {"step far too coarse (a false stuck visit)", good + " --dt 1000", 64, "--dt 1000 is outside"},
+      {"step far too fine (would run for hours)", good + " --dt 1e-30", 64, "--dt \"1e-30\" is not a number from"},
+      {"step far too coarse (a false stuck visit)", good + " --dt 1000", 64, "--dt \"1000\" is not a number from"},
+      {"step with a tail", good + " --dt 0.01junk", 64, "--dt \"0.01junk\" is not a number from"},
       {"step not a number", good + " --dt nan", 64, "usage: talkrun"},
       {"no nights", good + " --nights 0", 64, "usage: talkrun"},
       {"nights not a number", good + " --nights two", 64, "usage: talkrun"},
@@ -935,15 +940,36 @@ TEST_F(PlaythroughTest, TalkrunOptionsAndSaveFailures) {
       {"default talk folder is beside the program", good + " --nights 1", 0, "NIGHT 1\n"},
       {"save folder missing", "--save " + (dir / "gone/save.ini").string() + " --nights 1", 3,
        "talkrun: the progress was not saved: "},
+#ifndef _WIN32
+      // A save path that names a device is refused, not replaced by a file (made below).
+      {"save path is a device", "--save " + (dir / "nul").string() + " --nights 1", 3,
+       "a character device, not a regular file"},
+#endif
   };
+#ifndef _WIN32
+  // The null device's numbers; making a device needs root, without which the row cannot be set up.
+  const bool haveDevice = ::mknod((dir / "nul").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+#endif
   const std::string typed = (dir / "typed.txt").string();
   Write(typed, "my name is Sam\nno\n");  // the first night's visit to its end, and its save
   for (const Case& c : cases) {
+#ifndef _WIN32
+    if (!haveDevice && c.args.find("/nul ") != std::string::npos) continue;
+#endif
     // From another folder, so the default talk folder cannot be found through the current one.
     const ToolRun run = RunTool("cd / && " + tool + " " + c.args + " < " + typed);
     EXPECT_EQ(run.code, c.code) << c.name << "\n" << run.output;
     EXPECT_THAT(run.output, HasSubstr(c.says)) << c.name;
   }
+#ifndef _WIN32
+  if (haveDevice) {
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "nul").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+    for (const char* beside : {".tmp", ".bak", ".damaged"})
+      EXPECT_FALSE(std::filesystem::exists((dir / "nul").string() + beside)) << beside;
+  }
+#endif
 }
 
 }  // namespace

@@ -9,7 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -284,16 +291,20 @@ TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
     const char* reason;          // in the log line
   };
   const Case cases[] = {
-      {"temporary name is a folder", save_, [&] { plat::CreateDir(save_ + ".tmp"); }, "Is a directory"},
+      {"temporary name is a folder", save_, [&] { plat::CreateDir(save_ + ".tmp"); }, "a folder, not a regular file"},
 #ifndef _WIN32
-      // A full disk, through the device that is always full (the other rows name POSIX's words).
-      {"disk full", save_, [&] { ASSERT_EQ(symlink("/dev/full", (save_ + ".tmp").c_str()), 0); },
-       "No space left on device"},
+      // A link in the temporary's place would send the save elsewhere (here into a device).
+      {"temporary name is a link", save_, [&] { ASSERT_EQ(symlink("/dev/full", (save_ + ".tmp").c_str()), 0); },
+       "a symbolic link, not a regular file"},
+      {"save path is a FIFO", dir_ / "fifo.ini", [&] { ASSERT_EQ(mkfifo((dir_ / "fifo.ini").c_str(), 0644), 0); },
+       "a FIFO, not a regular file"},
+      {"save path is a link to a device", dir_ / "link.ini",
+       [&] { ASSERT_EQ(symlink("/dev/null", (dir_ / "link.ini").c_str()), 0); }, "a character device, not a regular file"},
 #endif
       {"missing folder", dir_ / "gone/save.ini", [] {}, "No such file or directory"},
       {"folder is a file", file + "/save.ini", [] {}, "Not a directory"},
       {"save path is a folder", dir_ / "folder.ini", [&] { plat::CreateDir(dir_ / "folder.ini"); },
-       "Is a directory"},
+       "a folder, not a regular file"},
   };
   for (const Case& c : cases) {
     plat::SetEnv("TALKSAVE", c.save.c_str());
@@ -301,6 +312,7 @@ TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
     talktest::LogCapture log;
     SetFact("night", "4");
     EXPECT_FALSE(WriteSaveFile()) << c.name;
+    const std::string byTheWrite = log.text;
     EXPECT_NE(QuerySaveStatus() & cSaveFailedBit, 0u) << c.name;
     EXPECT_THAT(LastSaveFailure(), ::testing::HasSubstr(c.reason)) << c.name;
     const std::string& logged = log.text;
@@ -308,14 +320,69 @@ TEST_F(SaveFile, FailedWriteLeavesSaveAndBackupAloneAndSaysSo) {
     EXPECT_THAT(logged, ::testing::HasSubstr(c.reason)) << c.name;
     EXPECT_EQ(ReadText(save_), newer) << c.name;
     EXPECT_EQ(ReadText(save_ + ".bak"), older) << c.name;
+    // One line says it, and nothing was written beside a refused path.
+    EXPECT_EQ(std::count(byTheWrite.begin(), byTheWrite.end(), '\n'), 1) << c.name << byTheWrite;
+    if (c.save != save_) EXPECT_FALSE(Exists(c.save + ".bak")) << c.name;
     std::filesystem::remove_all(save_ + ".tmp");
   }
+#ifndef _WIN32
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.ini")) << "the link is kept";
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo.ini"));
+#endif
   // A save that goes through clears the failure.
   plat::SetEnv("TALKSAVE", save_.c_str());
   EXPECT_TRUE(WriteSaveFile());
   EXPECT_EQ(QuerySaveStatus(), Status(4, false, false, false));
   EXPECT_EQ(LastSaveFailure(), "");
 }
+
+#ifndef _WIN32
+// A write the system cuts short (here the file-size limit, standing in for a full disk) fails
+// with the system's own words, and the save it would have replaced is kept.
+TEST_F(SaveFile, AWriteCutShortSaysWhyAndKeepsTheSave) {
+  SetFact("night", "2");
+  ASSERT_TRUE(WriteSaveFile());
+  const std::string kept = ReadText(save_);
+  // In a child of its own, since the limit holds for the rest of the process.
+  auto saveUnderLimit = [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    small.rlim_cur = small.rlim_max = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    SetFact("night", "3");
+    SetFact("name", std::string(500, 'a'));
+    const bool wrote = WriteSaveFile();
+    std::fprintf(stderr, "%s\n", LastSaveFailure().c_str());
+    std::_Exit(wrote || ReadText(save_) != kept ? 1 : 0);
+  };
+  EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "save.ini.tmp: File too large");
+  EXPECT_EQ(ReadText(save_), kept);
+}
+
+// A save that is a link is followed: the file it leads to is replaced, the link kept, and the
+// temporary file sits beside that file.
+TEST_F(SaveFile, ALinkedSaveReplacesTheFileItLeadsTo) {
+  const std::string elsewhere = dir_ / "elsewhere";
+  const std::string real = plat::JoinPath(elsewhere, "real.ini");
+  plat::CreateDir(elsewhere);
+  const std::string link = dir_ / "link.ini";
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  plat::SetEnv("TALKSAVE", link.c_str());
+  SetFact("night", "2");
+  talktest::LogCapture log;
+  EXPECT_FALSE(WriteSaveFile()) << "a link to nothing is refused";
+  EXPECT_THAT(log.text, ::testing::HasSubstr("a symbolic link to a missing file"));
+  WriteText(real, "");
+  ASSERT_TRUE(WriteSaveFile());
+  SetFact("night", "3");
+  ASSERT_TRUE(WriteSaveFile());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_THAT(ReadText(real), ::testing::HasSubstr("night=3"));
+  EXPECT_EQ(QuerySaveStatus(), Status(3, false, false, false));
+  EXPECT_FALSE(Exists(real + ".tmp"));
+  EXPECT_FALSE(Exists(link + ".tmp"));
+}
+#endif
 
 // The save is written to its ".tmp" once and moved over the save; no second temporary name.
 TEST_F(SaveFile, WritesThroughOneTemporaryName) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/log.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
@@ -75,6 +76,37 @@ std::string Compose(std::initializer_list<HudCase> cases) {
     out += "## " + std::string(c.name) + "\n" + ComposedText();
   }
   return out;
+}
+
+// The HUDDUMP trace outlives a failed write: the first failure of a run says why in one line,
+// the next change tries again, and once the file can be written it holds the current frame.
+TEST_F(Hud, TheTraceTriesAgainAfterAFailedWriteAndSaysWhyOnce) {
+  static std::string logged;
+  logged.clear();
+  SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
+  const std::string folder = root + "/trace";
+  const std::string path = folder + "/hud.txt";
+  SetHudDumpPath(path);
+  auto frameWith = [](const char* prompt) {
+    ::Hud().prompt = prompt;
+    ComposeHud();
+  };
+  frameWith("first");  // no folder yet: the write fails
+  frameWith("first");  // no change: nothing is tried
+  frameWith("second");  // tried again, still failing: no second line
+  EXPECT_EQ(logged, "HUDDUMP: could not write " + path + ": No such file or directory\n");
+  std::filesystem::create_directories(folder);
+  frameWith("third");
+  EXPECT_NE(ReadText(path).find("\"third\""), std::string::npos) << ReadText(path);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  // A new run of failures says so again, once.
+  std::filesystem::remove_all(folder);
+  frameWith("fourth");
+  frameWith("fifth");
+  SetLogEcho(nullptr);
+  SetHudDumpPath("");
+  EXPECT_EQ(logged, "HUDDUMP: could not write " + path + ": No such file or directory\n"
+                    "HUDDUMP: could not write " + path + ": No such file or directory\n");
 }
 
 TEST_F(Hud, CaptionRowsFirstThatHolds) {

@@ -4,7 +4,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
+#include "platform/log.h"
 #include "ui/ui.h"
 #include "ui_test_util.h"
 
@@ -26,6 +31,8 @@ double Read(const Settings& s, const char* key) {
   ADD_FAILURE() << "no key " << key;
   return 0;
 }
+
+std::string gLogged;  // lines the log echo passed on
 
 std::string SectionOf(const char* key) {
   for (const SettingRow& row : SettingsTable())
@@ -139,12 +146,49 @@ TEST_F(UiTest, SaveCreatesMissingFoldersAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(std::filesystem::exists(deep + "/Quillmere/settings.ini.tmp"));
 }
 
-TEST_F(UiTest, AFailedWriteReplacesNothing) {
+TEST_F(UiTest, AFailedWriteReplacesNothingAndSaysWhy) {
   std::filesystem::create_directories(root + "/Quillmere");
   std::ofstream(SettingsFile(), std::ios::binary) << "version=1\n[access]\nfov=99\n";
   std::filesystem::create_directories(SettingsFile() + ".tmp");  // the temporary file cannot be made
+  SetLogEcho([](const char* line) { gLogged += std::string(line) + "\n"; });
+  gLogged.clear();
   EXPECT_FALSE(SaveSettings());
+  SetLogEcho(nullptr);
   EXPECT_EQ(ReadText(SettingsFile()), "version=1\n[access]\nfov=99\n");
+  EXPECT_EQ(gLogged, "settings: could not write " + root + "/Quillmere/settings.ini: a folder, not a regular file\n");
+}
+
+// A settings.ini that is no settings file (a FIFO, which would hold start-up for ever; a folder;
+// something far larger than the game writes) is not read: one line says why, the defaults stand.
+TEST_F(UiTest, ASettingsFileThatIsNotOneGivesTheDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+#ifndef _WIN32
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "a FIFO, not a regular file"},
+#endif
+      {"folder", [](const std::string& p) { std::filesystem::create_directories(p); }, "a folder, not a regular file"},
+      {"oversize", [](const std::string& p) {
+         std::string text = "version=1\n[access]\nfov=99\n";
+         text.resize(64 * 1024 + 1, '\n');
+         std::ofstream(p, std::ios::binary) << text;
+       }, "larger than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root + "/Quillmere");
+    std::filesystem::create_directories(root + "/Quillmere");
+    c.make(SettingsFile());
+    SetLogEcho([](const char* line) { gLogged += std::string(line) + "\n"; });
+    gLogged.clear();
+    LoadSettingsAndMenus(uitest::FakeAlloc);
+    SetLogEcho(nullptr);
+    EXPECT_EQ(GetSettings().fov, 86) << c.name;
+    EXPECT_EQ(gLogged, "settings: could not read " + SettingsFile() + ": " + c.reason + "; the defaults stand\n")
+        << c.name;
+  }
 }
 
 TEST_F(UiTest, NoPerUserFolderReadsAndWritesNothing) {

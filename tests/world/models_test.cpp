@@ -415,11 +415,15 @@ TEST_F(ModelsDeathTest, ARequiredModelThatIsMissingOrCorruptEndsTheProgram) {
 #endif
   WriteModel("corrupt", Encode({SmallTriangle()}).substr(0, 30));
   EXPECT_EXIT((WithoutDisplay(), LoadModel("nowhere")), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT((WithoutDisplay(), LoadModel("corrupt")), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT((WithoutDisplay(), LoadModel("corrupt")), ::testing::ExitedWithCode(1),
+              "model assets/corrupt.mdl rejected: ");
   std::string log = ReadLog();
   EXPECT_NE(log.find("missing asset assets/nowhere.mdl\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("model assets/corrupt.mdl rejected: "), std::string::npos) << log;
-  EXPECT_NE(log.find("missing asset assets/corrupt.mdl\n"), std::string::npos) << log;
+  // A corrupt model's report says why it was refused, once, and does not call it missing.
+  const size_t rejected = log.find("model assets/corrupt.mdl rejected: ");
+  EXPECT_NE(rejected, std::string::npos) << log;
+  EXPECT_EQ(log.find("model assets/corrupt.mdl rejected: ", rejected + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("missing asset assets/corrupt.mdl"), std::string::npos) << log;
 }
 
 // ---------------------------------------------------------------------------------------------

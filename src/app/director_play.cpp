@@ -95,19 +95,38 @@ bool OnCarpet(float x, float z) {
          (std::fabs(x - 13.485f) < gPlay.runnerNx && std::fabs(z - 11.2375f) < gPlay.runnerNz);
 }
 
+// The bedroom door has answered (tapped back or waited out) with the player near it: the visitor
+// is back at the front door for the sugar.
+void BeginSugarVisitAfterAnswer() {
+  DirectorState& d = Director();
+  d.bedroomKnockArmed = 0;
+  d.doorSceneDoneTonight = 1;
+  d.caseReturnTimer = 0;
+  d.grabbedDoor = -1;
+  d.knockForce = d.bedroomReplyTimer >= 0 ? 2.3f : 1.0f;
+  StartSugarVisit();
+  NoteVisitBegan();
+}
+
 // The knocking inside the bedroom after the first night's visit: knocks on door 1, which the
 // player answers by tapping twice, by waiting at the door, or by opening it.
 void BedroomKnocking(float dt, bool playing, bool cinematic, int32_t aimedDoor) {
   DirectorState& d = Director();
   InputState& in = Input();
   std::vector<Door>& doors = DoorList();
-  if (!playing || !d.bedroomKnockArmed || d.bedroomKnockCount == 0 || d.bedroomAnswered || doors.size() < 2 ||
-      cinematic || Key(cVkTab) || Key('M') || IsConversationActive() || d.sleepTimer >= 0)
+  if (!playing || !d.bedroomKnockArmed || d.bedroomKnockCount == 0 || doors.size() < 2 || cinematic ||
+      Key(cVkTab) || Key('M') || IsConversationActive() || d.sleepTimer >= 0)
     return;
   Door& door = doors[1];
   const PlayerPose& p = Pose();
   const float qx = door.hingeX - 0.5f, qz = door.hingeZ;
   const bool near = (p.x - qx) * (p.x - qx) + (p.z - qz) * (p.z - qz) < 8.0f;
+  // The door can answer after the player has walked off; he is then at the front door once the
+  // player comes back to the bedroom.
+  if (d.bedroomAnswered) {
+    if (near) BeginSugarVisitAfterAnswer();
+    return;
+  }
   const bool aimed = !IsHolding() && gPlay.hit.kind != 1 && aimedDoor == 1;
   const float v = GetSettings().scare_intensity != 0 ? 0.39f : 0.94f;
   const Vec3 K{door.hingeX - 0.68f, 1.27f, door.hingeZ + 0.07f};
@@ -158,15 +177,7 @@ void BedroomKnocking(float dt, bool playing, bool cinematic, int32_t aimedDoor) 
       SetFactInt("door.replied", 2);
     }
   }
-  if (d.bedroomAnswered && near) {
-    d.bedroomKnockArmed = 0;
-    d.doorSceneDoneTonight = 1;
-    d.caseReturnTimer = 0;
-    d.grabbedDoor = -1;
-    d.knockForce = d.bedroomReplyTimer >= 0 ? 2.3f : 1.0f;
-    StartSugarVisit();
-    NoteVisitBegan();
-  }
+  if (d.bedroomAnswered && near) BeginSugarVisitAfterAnswer();
   std::string& prompt = Prompt().text;
   if (near && d.bedroomKnocksPlayed >= 1 && t < L + 0.5f)
     prompt = "[ Knocking inside your bedroom ]";

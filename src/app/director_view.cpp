@@ -284,7 +284,8 @@ bool ViewAndRenderPhase(float ft, float dt, bool playing, bool cinematic, FrameR
   view.brightness = GetSettings().brightness;
   FillHudInputs();
 
-  // The sound layer runs on the frame time, so music and fades go on under the menus.
+  // The sound layer runs on the frame time, so music and fades go on under the menus; the
+  // delayed one-shots wait while the effects are muted.
   UpdateAudio(ft);
   const bool result = render ? render(ft, moved, before.x, before.eyeHeight, before.z, before.yaw, before.pitch)
                              : RenderFrame(ft, moved, before.x, before.eyeHeight, before.z, before.yaw, before.pitch);

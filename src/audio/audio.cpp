@@ -229,7 +229,9 @@ void ShutdownAudio() {
 }
 
 void SetSoundMuted(bool muted) {
-  if (gAudio) ma_sound_group_set_volume(&gAudio->effects, muted ? 0.0f : 1.0f);
+  if (!gAudio) return;
+  gAudio->muted = muted;
+  ma_sound_group_set_volume(&gAudio->effects, muted ? 0.0f : 1.0f);
 }
 
 void SetAudioVolumes(int32_t master, int32_t music) {

@@ -38,7 +38,8 @@ bool InitAudio();
 void ShutdownAudio();
 /// True while the engine runs.
 bool IsAudioRunning();
-/// Silences the sound effects (not the music) while a menu is up; once a frame.
+/// Silences the sound effects (not the music) while a menu is up, and holds the delayed queue
+/// until unmuted; once a frame.
 void SetSoundMuted(bool muted);
 /// The settings' "Volume" and "Music" (0..100, clamped): engine volume master / 100 and music
 /// volume music / 100 (80 by default). Kept while audio is off and applied when it starts.
@@ -61,7 +62,8 @@ LoopHandle StartLoopAt(const char* name, Vec3 position, float volume, float minD
 void SetLoopVolume(LoopHandle handle, float volume, float seconds);
 /// Fades a loop out over `seconds` and releases it; a stale or -1 handle is ignored.
 void StopLoop(LoopHandle handle, float seconds);
-/// Queues an unpositioned one-shot that UpdateAudio starts once `delay` seconds have passed.
+/// Queues an unpositioned one-shot that UpdateAudio starts once `delay` seconds have passed
+/// unmuted; StartHouseAmbience empties the queue.
 void QueueDelayedSound(const char* name, float delay, float volume, float pitch);
 /// The per-frame update (dt in s): music rotation, the audio clock, loop fades, voice filters,
 /// finished voices and due delayed sounds. Once a frame, after the door emitters, the listener,
@@ -97,8 +99,8 @@ void PlayLanding(float speed);
 void PlayLandingOn(float speed, int32_t surface);
 /// A prop impact (body identifier, point, mass kg, speed m/s) with a 0.09 s cooldown per body.
 void PlayImpact(int32_t body, const Vec3* point, float mass, float speed);
-/// Fades out every loop, forgets the door creak loops and starts the indoor ambience; when a
-/// game is started or continued.
+/// Fades out every loop, forgets the door creak loops, drops the delayed sounds held over from
+/// an earlier game and starts the indoor ambience; when a game is started or continued.
 void StartHouseAmbience();
 
 // ============================================================================================

@@ -206,6 +206,8 @@ void StartHouseAmbience() {
     s.fadeRate = s.volume / 0.05f;
   }
   for (DoorSound& d : a->doors) d.creak = cNoLoop;
+  // Sounds held under the menus belong to the game that was left.
+  a->delayed.clear();
   for (const AmbienceLoop& l : cIndoorLoops)
     StartLoopSlot(l.name, l.positional, l.position, l.volume, l.minDistance, l.rolloff, l.fadeIn);
 }

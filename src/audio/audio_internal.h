@@ -204,6 +204,7 @@ struct AudioModule {
   std::array<LoopSlot, cLoopSlotCount> loops;
   std::array<DoorSound, cDoorSoundCount> doors;
   std::vector<DelayedSound> delayed;
+  bool muted = false;  ///< SetSoundMuted's last word: the delayed queue waits while it is set
   float clock = 0;  ///< s, advanced by UpdateAudio
   std::map<int32_t, float> impactTimes;
   FootstepMemory steps;

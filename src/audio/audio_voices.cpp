@@ -235,8 +235,10 @@ void UpdateAudio(float dt) {
   for (Voice& v : a->voices)
     if (v.inUse && ma_sound_at_end(&v.sound)) ReleaseRecord(v);
 
+  // A menu mutes the effects while the frame time runs on: a sound falling due then would be
+  // played into silence and lost, so the queue waits, uncounted, until play resumes.
   // PlaySound never touches the queue, so entries can be played while walking it.
-  for (size_t i = 0; i < a->delayed.size();) {
+  for (size_t i = 0; !a->muted && i < a->delayed.size();) {
     DelayedSound& d = a->delayed[i];
     d.delay -= dt;
     if (d.delay <= 0.0f) {

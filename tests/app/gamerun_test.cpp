@@ -269,6 +269,29 @@ TEST_F(GamerunTest, TheBedroomKnockingAnsweredByTappingOrByWaitingBringsHimBackF
   }
 }
 
+// Tapping back and walking off before the door has answered: the answer comes while the player is
+// down the hall, and the visitor waits for him to come back to the bedroom, as if he had stayed.
+TEST_F(GamerunTest, TheBedroomAnswerGivenWhileThePlayerWalkedOffWaitsForHisReturn) {
+  const std::string knock = "7.070 1.270 12.395";
+  const Result r = Run("bedroom_walked_away.txt");
+  EXPECT_EQ(r.status, 0) << r.trace;
+  const std::string back = "DOOR 1 open 0.0000 leaf 0.0000";  // written just before walking back
+  ExpectInOrder(r.trace, {
+      "UNTIL prompt [ Two taps ]",
+      "SOUND PlaySoundAt door_open_slow " + knock + " 0.752 0.790 3.0",
+      "AT 10.",  // down the hall, beyond the bedroom's reach
+      "SOUND PlaySoundAt door_shut " + knock + " 0.940 0.820 3.0",
+      back,
+      "  HE: You tapped back. I heard you through the wall.",
+      "UNTIL active",
+  });
+  EXPECT_LT(r.trace.find(back), r.trace.find("  HE: [Knuckles on the front door."))
+      << "he came back before the player did";
+  const std::string shut = "PlaySoundAt door_shut " + knock;
+  EXPECT_EQ(r.trace.find(shut, r.trace.find(shut) + 1), std::string::npos) << "the bedroom door shut once";
+  EXPECT_EQ(r.trace.find("PlayDoorStrike 2 1.350"), std::string::npos) << "the door was not opened on him";
+}
+
 TEST_F(GamerunTest, TheTrueEndingPlaysItsViewAndCallToTheCredits) {
   const Result r = Run("true_ending.txt");
   EXPECT_EQ(r.status, 0) << r.trace;

@@ -176,6 +176,38 @@ TEST_F(Voices, MutingSilencesTheEffectsAndNotTheMusic) {
   EXPECT_GT(AmplitudeAt(rig.pcm, 0, b, c, 110.0f, r), 0.01f);
 }
 
+// A menu opened just after a delayed sound was queued: the frame time runs on under the menu,
+// and the sound must neither count down nor play into the muted effects, but play once the
+// game resumes, with the rest of its delay still to run.
+TEST_F(Voices, AQueuedSoundWaitsOutAPauseAndPlaysWhenPlayResumes) {
+  QueueDelayedSound("knuckle", 0.05f, 1.0f, 1.0f);
+  rig.Run(0.03f);
+  SetSoundMuted(true);
+  rig.Run(2.0f);
+  EXPECT_EQ(VoicesInUse(), 0);
+  ASSERT_EQ(Audio()->delayed.size(), 1u);
+  EXPECT_NEAR(Audio()->delayed[0].delay, 0.02f, 1e-4f);
+
+  SetSoundMuted(false);
+  rig.Run(0.01f);
+  EXPECT_EQ(VoicesInUse(), 0);
+  rig.Run(0.01f);
+  ASSERT_EQ(VoicesNamed("knuckle").size(), 1u);
+  const size_t from = rig.Frames();
+  rig.Run(0.03f);
+  EXPECT_GT(AmplitudeAt(rig.pcm, 0, from, rig.Frames(), 440.0f, static_cast<float>(rig.rate)), 0.01f);
+
+  // What a game left waiting under the menu does not follow into the next one.
+  QueueDelayedSound("knuckle", 0.05f, 1.0f, 1.0f);
+  SetSoundMuted(true);
+  rig.Run(0.1f);
+  StartHouseAmbience();
+  SetSoundMuted(false);
+  rig.Run(0.1f);
+  EXPECT_TRUE(Audio()->delayed.empty());
+  EXPECT_TRUE(VoicesNamed("knuckle").empty());
+}
+
 TEST(AudioOff, EveryCallIsANoOpBeforeStartAndAfterShutdown) {
   TempFolder folder;
   for (int round = 0; round < 2; ++round) {

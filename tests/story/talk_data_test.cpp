@@ -898,6 +898,38 @@ TEST_F(SugarNightTest, TheGreetingAndTheCallBack) {
   EXPECT_THAT(run.output, HasSubstr("It's easier than the door.\n  PHONE 3\n"));
 }
 
+// The flat's only sugar jar goes through the slot on the first night; four nights later, at the
+// fifth night's sugar visit, he must not ask for it again, or a "yes" would count a promise
+// broken over a jar the house no longer holds.
+TEST_F(PlaythroughTest, TheJarGivenOnTheFirstNightIsNotAskedForOnTheFifth) {
+  const Playthrough first = Play("--sugar 1",
+                                 "my name is Sam\nno\n"    // night 1
+                                 "yes\n!give\n"            //          the sugar visit: the jar
+                                 "yes\nyes\n"              // night 2
+                                 "let me look\nyes\n"      // night 3
+                                 "you killed her\nno\n");  // night 4: an ending
+  EXPECT_THAT(first.outcomes, ElementsAreArray({"done", "done", "done", "done", "done", "ending:confession"}));
+  EXPECT_THAT(first.output, HasSubstr("  !give\n  HE: [A hand, very long, takes it through the slot.]\n"));
+  EXPECT_THAT(first.save, HasSubstr("\ngave.sugar_jar_full=1\n"));
+  // talkrun stops at an ending; the game goes on to the fifth night after its card.
+  std::string save = first.save;
+  const size_t at = save.find("\nnight=4\n");
+  ASSERT_NE(at, std::string::npos) << save;
+  save.replace(at, 9, "\nnight=5\n");
+  Write(dir / "save.ini", save);
+
+  const Playthrough fifth = Play("--continue --nights 1", "hello\nyes\nyes\n");
+  EXPECT_THAT(fifth.output, HasSubstr("NIGHT 5\n"));
+  EXPECT_THAT(fifth.output, HasSubstr("  HE: I'm making her tea. For when she comes back.\n"
+                                      "  HE: I don't need anything tonight. You gave me the sugar"));
+  EXPECT_THAT(fifth.output, Not(HasSubstr("Could I borrow a little sugar?")));
+  EXPECT_THAT(fifth.outcomes, ElementsAreArray({"done"}));
+  EXPECT_THAT(fifth.save, HasSubstr("\nout.sugar=done\n"));
+  EXPECT_THAT(fifth.save, HasSubstr("\nbroke=1\n")) << "only the tin of the second night";
+  EXPECT_THAT(fifth.save, HasSubstr("\nbroke.last=canned_food_mp_1\n"));
+  EXPECT_THAT(fifth.save, HasSubstr("\nnight=6\n"));
+}
+
 }  // namespace
 
 namespace {

@@ -155,7 +155,11 @@ TEST_F(Hud, ChainAndChaseFirstMatchAndAdvice) {
                       h.breachClock = 6; h.caughtClock = 1.2f; h.braceFailed = true; h.braceHeldTooLong = true;
                     }},
                    {"advice hold", [](HudInputs& h) { h.breachClock = 6; h.caughtClock = 1.2f; h.braceFailed = true; }},
-                   {"advice flee", [](HudInputs& h) { h.breachClock = 6; h.caughtClock = 1.2f; }},
+                   // Caught before 4.4 s of the sequence: he should have run. 5.9 - 1.5 is 4.4 to the
+                   // last bit, so the bound itself and 4.8 s already give the later advice.
+                   {"advice flee", [](HudInputs& h) { h.breachClock = 5.89f; h.caughtClock = 1.5f; }},
+                   {"advice flee bound", [](HudInputs& h) { h.breachClock = 5.9f; h.caughtClock = 1.5f; }},
+                   {"advice after the flee", [](HudInputs& h) { h.breachClock = 6; h.caughtClock = 1.2f; }},
                    {"advice ctrl", [](HudInputs& h) { h.breachClock = 10; h.caughtClock = 2; h.heardAt = 6; }},
                    {"advice hiding place", [](HudInputs& h) { h.breachClock = 12; h.caughtClock = 2; h.searchedPrevious = true; }},
                    {"advice stay hidden", [](HudInputs& h) { h.breachClock = 12; h.caughtClock = 2; h.foundAfterHiding = true; }},

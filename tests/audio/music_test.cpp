@@ -39,7 +39,7 @@ TEST(Music, ATrackThatCannotBeLoadedIsSkippedAndLoggedOnce) {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;  // what stands at music/hall_light.wav
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"missing", [](const std::filesystem::path&) {}},
       {"a format chunk running past the file", [](const std::filesystem::path& p) { WriteFile(p, RunawayFormatChunk()); }},
       {"cut off inside its samples",
@@ -48,12 +48,14 @@ TEST(Music, ATrackThatCannotBeLoadedIsSkippedAndLoggedOnce) {
          WriteFile(p, std::string_view(reinterpret_cast<const char*>(w.data()), w.size() / 2));
        }},
       {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
-      {"a named pipe",
-       [](const std::filesystem::path& p) {
-         std::filesystem::create_directories(p.parent_path());
-         ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
-       }},
   };
+#ifndef _WIN32
+  // Opening a pipe for reading waits for a writer: the track must not even be opened.
+  cases.push_back({"a named pipe", [](const std::filesystem::path& p) {
+                     std::filesystem::create_directories(p.parent_path());
+                     ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+                   }});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AudioRig rig;

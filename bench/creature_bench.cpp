@@ -3,6 +3,8 @@
 // and the posed lighting proxy, as the frame director and the renderer ask for them.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "creature/creature.h"
@@ -67,6 +69,41 @@ void BM_CreatureLeanFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreatureLeanFrame)->Unit(benchmark::kMillisecond)->Iterations(2000)->Repetitions(5);
+
+// The pose of the longest skeleton a skin may have: 256 hair bones in one chain, each turned
+// every frame with every bone below it following.
+void BM_PoseOfTheLongestHairChain(benchmark::State& state) {
+  std::vector<uint8_t> skin = {'S', 'K', 'N', '1'};
+  auto u32 = [&skin](uint32_t v) {
+    for (int i = 0; i < 4; ++i) skin.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto f32 = [&u32](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    u32(u);
+  };
+  constexpr uint32_t cBones = 256;
+  u32(cBones);
+  for (uint32_t i = 0; i < cBones; ++i) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, "hair%u", i);
+    skin.insert(skin.end(), name, name + 32);
+    u32(static_cast<uint32_t>(static_cast<int32_t>(i) - 1));
+    for (float f : {0.0f, 0.01f * i, 0.0f, 0.0f, 0.01f * (i + 1), 0.0f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f})
+      f32(f);
+  }
+  u32(0);
+  if (!LoadCreatureSkinFromBytes(skin.data(), skin.size())) {
+    state.SkipWithError("the chain was refused");
+    return;
+  }
+  PlaceCreature({3, 0, 3}, {0, 1, 0}, {0, 0, 1}, [](float, float) { return true; }, 10, 10);
+  for (auto _ : state) {
+    SolveCreaturePose(1.0f / 60, {3, 1.6f, 6});
+    benchmark::DoNotOptimize(GetCreatureMeshParts().data());
+  }
+}
+BENCHMARK(BM_PoseOfTheLongestHairChain)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3);
 
 }  // namespace
 

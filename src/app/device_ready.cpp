@@ -29,14 +29,25 @@ StartupModule gStartup;
 }  // namespace
 
 // The model "tall_man", one submesh per skin part with its texture in the shared atlas, and its
-// instance parked below the floor until the visitor is placed.
+// instance parked below the floor until the visitor is placed. Textures the atlas cannot hold
+// refuse the figure, and the game runs without him.
 void BuildVisitorModel() {
+  const std::vector<CreatureMeshPart>& parts = GetCreatureMeshParts();
+  std::vector<AtlasTexture> textures;
+  for (const CreatureMeshPart& part : parts)
+    textures.push_back({static_cast<int>(part.texWidth), static_cast<int>(part.texHeight), part.texels.data()});
+  std::vector<AtlasSlot> slots;
+  if (!AtlasAllocSharedAll(textures, &slots)) {
+    LogLine("tall_man.skn refused: its textures do not fit the atlas");
+    DiscardCreatureSkin();
+    return;
+  }
   Model& model = GetModelCache()["tall_man"];
   model.submeshes.clear();
-  for (const CreatureMeshPart& part : GetCreatureMeshParts()) {
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const CreatureMeshPart& part = parts[k];
     Submesh sub;
-    sub.slot = AtlasAllocShared(static_cast<int>(part.texWidth), static_cast<int>(part.texHeight),
-                                part.texels.data());
+    sub.slot = slots[k];
     const float w = static_cast<float>(AtlasSlotW(sub.slot)), h = static_cast<float>(AtlasSlotH(sub.slot));
     sub.vertices.resize(part.positions.size());
     for (size_t v = 0; v < part.positions.size(); ++v) {

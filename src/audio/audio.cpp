@@ -254,17 +254,19 @@ bool StartNextMusic() {
     const std::string path = std::string("music/") + cMusicTracks[m.index] + ".wav";
     const ma_uint32 flags =
         MA_SOUND_FLAG_STREAM | MA_SOUND_FLAG_NO_SPATIALIZATION | MA_SOUND_FLAG_NO_DEFAULT_ATTACHMENT;
-    // A file that is not there is not handed to the library's stream loader at all.
-    FILE* probe = std::fopen(path.c_str(), "rb");
-    if (probe) std::fclose(probe);
+    // The library's stream loader only sees a track whose chunks have been checked here: a
+    // damaged chunk list makes its reader spin, and a missing file needs no loader at all.
     ma_sound& track = m.Track();
-    if (probe && ma_sound_init_from_file(&gAudio->engine, path.c_str(), flags, nullptr, nullptr,
-                                         &track) == MA_SUCCESS) {
+    if (IsPlainWavFile(path.c_str()) &&
+        ma_sound_init_from_file(&gAudio->engine, path.c_str(), flags, nullptr, nullptr, &track) == MA_SUCCESS) {
       ma_node_attach_output_bus(&track, 0, &gAudio->musicLowPass, 0);
       ma_sound_set_volume(&track, MusicVolume());
       ma_sound_start(&track);
       m.loaded = true;
-    } else {
+      m.logged &= ~(1u << m.index);
+    } else if (!(m.logged & (1u << m.index))) {
+      // Once until the track loads again: a rotation of very short tracks comes round every frame.
+      m.logged |= 1u << m.index;
       AudioLog(("cannot load " + path).c_str());
     }
   }

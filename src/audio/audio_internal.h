@@ -54,6 +54,9 @@ using BankEntryTaker = std::function<bool(std::string_view name, std::vector<uin
 /// True for a complete, plain PCM or float ".wav" image (mono or stereo, 8..192 kHz) whose
 /// chunks up to the samples all lie inside it; the library is only handed images that pass.
 bool IsPlainWavImage(const uint8_t* data, size_t size);
+/// The same screen for a ".wav" file (a music track), reading only its chunk headers and format;
+/// false too for anything that is not a regular file.
+bool IsPlainWavFile(const char* path);
 
 /// Reads a bank front to back, handing each entry to `take` as soon as it is read; stops at the
 /// first fault, so entries taken before it stay taken. Never allocates more than the reader
@@ -166,6 +169,7 @@ struct MusicState {
   int32_t index = -1;
   std::array<ma_sound, cMusicTrackCount> tracks{};
   bool loaded = false;
+  uint32_t logged = 0;  ///< bit i: track i failed to load and was logged since it last played
   ma_sound& Track() { return tracks[index < 0 ? 0 : index]; }
 };
 

@@ -69,6 +69,9 @@ bool LoadCreatureSkin(const std::string& path);
 bool LoadCreatureSkinFromBytes(const uint8_t* data, size_t size);
 /// The loaded mesh parts, in the order the renderer's submeshes follow. Valid for the run.
 const std::vector<CreatureMeshPart>& GetCreatureMeshParts();
+/// Empties the loaded skin again, as a malformed file would have: for a figure the game cannot
+/// take after all (its textures do not fit the atlas).
+void DiscardCreatureSkin();
 
 /// Kinds of generated limb tube.
 enum class LimbKind : int32_t { Forearm, Upperarm, Back1, Back2, Back3 };

@@ -33,15 +33,18 @@ void GatherHair() {
   gHair.velocities.resize(gHair.bones.size());
 }
 
-bool HasAncestor(int32_t bone, int32_t ancestor) {
-  for (int32_t p = bones[bone].parent; p >= 0; p = bones[p].parent)
-    if (p == ancestor) return true;
-  return false;
-}
-
+// Every parent comes before its children (the loader refuses any other order), so one pass over
+// the later bones finds the turned bone's descendants: a bone is one when its parent is.
 void UpdateDescendants(int32_t bone) {
-  for (size_t i = static_cast<size_t>(bone) + 1; i < bones.size(); ++i)
-    if (HasAncestor(static_cast<int32_t>(i), bone)) UpdateBoneWorld(static_cast<int32_t>(i));
+  static std::vector<uint8_t> moved;
+  moved.assign(bones.size(), 0);
+  moved[static_cast<size_t>(bone)] = 1;
+  for (size_t i = static_cast<size_t>(bone) + 1; i < bones.size(); ++i) {
+    const int32_t p = bones[i].parent;
+    if (p < 0 || !moved[static_cast<size_t>(p)]) continue;
+    moved[i] = 1;
+    UpdateBoneWorld(static_cast<int32_t>(i));
+  }
 }
 
 // Turns the bone's frame only; the caller updates the descendants.

@@ -33,6 +33,9 @@ constexpr size_t cBoneRecordBytes = 96;
 constexpr size_t cVertexRecordBytes = 52;
 // Larger textures would not fit the shared atlas beside the house's.
 constexpr uint32_t cMaxTextureSide = 1024;
+// A vertex names its bones in bytes, so bones past the 256th could carry nothing; and every turn
+// of a bone in the pose walks the bones after it.
+constexpr uint32_t cMaxBones = 256;
 // Shorter bones would divide by almost nothing in the arm thinning, the tubes and the IK.
 constexpr float cMinBoneLength = 1e-4f;
 
@@ -44,7 +47,7 @@ struct Reader {
   size_t Left() const { return size - at; }
   bool Bytes(void* out, size_t n) {
     if (n > Left()) return false;
-    std::memcpy(out, data + at, n);
+    if (n > 0) std::memcpy(out, data + at, n);  // an empty texture has no storage to copy into
     at += n;
     return true;
   }
@@ -159,6 +162,7 @@ const char* ParseSkin(const uint8_t* data, size_t size) {
   meshParts.clear();
   if (!good) return "not a skin file";
   if (!r.U32(boneCount)) return "short bone count";
+  if (boneCount > cMaxBones) return "more than 256 bones";
   if (const char* why = ReadBones(r, boneCount)) return why;
   uint32_t partCount;
   if (!r.U32(partCount)) return "short part count";
@@ -251,9 +255,7 @@ void DeriveParentRelative() {
 bool LoadCreatureSkinFromBytes(const uint8_t* data, size_t size) {
   ++skinGeneration;
   if (const char* why = ParseSkin(data, size)) {
-    bones.clear();
-    meshParts.clear();
-    tubePartIndex = -1;
+    DiscardCreatureSkin();
     LogLinef("tall_man.skn refused: %s", why);
     return false;
   }
@@ -261,9 +263,7 @@ bool LoadCreatureSkinFromBytes(const uint8_t* data, size_t size) {
   for (const CreatureBone& b : bones) {
     if (!(b.length >= cMinBoneLength)) {
       LogLinef("tall_man.skn refused: bone \"%s\" has no length", b.name.c_str());
-      bones.clear();
-      meshParts.clear();
-      tubePartIndex = -1;
+      DiscardCreatureSkin();
       return false;
     }
   }
@@ -292,3 +292,10 @@ bool LoadCreatureSkin(const std::string& path) {
 }
 
 const std::vector<CreatureMeshPart>& GetCreatureMeshParts() { return meshParts; }
+
+void DiscardCreatureSkin() {
+  ++skinGeneration;
+  bones.clear();
+  meshParts.clear();
+  tubePartIndex = -1;
+}

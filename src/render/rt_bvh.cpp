@@ -503,10 +503,33 @@ struct WorkTriangle {
 }  // namespace
 
 uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> placements) {
+  // The scene's room is shared out before anything is gathered: placements are taken in order
+  // while their triangles fit, and the splits may only use what is left over (each adds one), so
+  // the merged mesh always fits and a flood of placements costs the late ones their light, not
+  // the whole flat, and never the memory.
+  const size_t room = cMaxSceneTriangles - std::min(scene.triangles.size(), cMaxSceneTriangles);
+  std::vector<uint8_t> taken(placements.size(), 0);
+  size_t planned = 0, skipped = 0;
+  for (size_t i = 0; i < placements.size(); ++i) {
+    if (placements[i].meshId >= scene.meshes.size()) continue;
+    const size_t count = scene.meshes[placements[i].meshId].triangleCount;
+    if (count > room - planned) {
+      ++skipped;
+      continue;
+    }
+    planned += count;
+    taken[i] = 1;
+  }
+  if (skipped > 0)
+    LogLinef("RT: %zu static placements would pass the scene's %zu triangles; they are left out", skipped,
+             cMaxSceneTriangles);
+  size_t splitsLeft = room - planned;
+
   std::vector<GatheredTriangle> emitted;
   std::vector<WorkTriangle> stack;
-  for (const RtMeshInstance& place : placements) {
-    if (place.meshId >= scene.meshes.size()) continue;
+  for (size_t i = 0; i < placements.size(); ++i) {
+    if (!taken[i]) continue;
+    const RtMeshInstance& place = placements[i];
     const RtMesh& mesh = scene.meshes[place.meshId];
     const float* R = place.rotation;
     for (uint32_t j = mesh.triangleOffset; j < mesh.triangleOffset + mesh.triangleCount; ++j) {
@@ -542,9 +565,10 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
         int k = 0;
         if (d[1] > d[k]) k = 1;
         if (d[2] > d[k]) k = 2;
-        if (d[k] > cMaxEdgeSq && stack.size() <= cMaxSplitDepth &&
+        if (d[k] > cMaxEdgeSq && stack.size() <= cMaxSplitDepth && splitsLeft > 0 &&
             emitted.size() - firstFragment < cMaxFragmentsPerTriangle &&
             emitted.size() + stack.size() < cMaxStaticFragments) {
+          --splitsLeft;
           const int k1 = (k + 1) % 3;
           float m[3], mu[2];
           for (int c = 0; c < 3; ++c) m[c] = (t.p[k][c] + t.p[k1][c]) * 0.5f;
@@ -579,12 +603,6 @@ uint32_t BuildStaticGeometryBvh(RtScene& scene, std::span<const RtMeshInstance> 
     float p[3][3];
     Corners(t, p);
     prims.push_back(TrianglePrim(p[0], p[1], p[2], i));
-  }
-  if (scene.triangles.size() + emitted.size() > cMaxSceneTriangles) {
-    LogLinef("RT: the static geometry of %zu triangles would pass the scene's %zu; it is left out",
-             emitted.size(), cMaxSceneTriangles);
-    emitted.clear();
-    prims.clear();
   }
   return AppendMesh(scene, emitted, prims, false);
 }

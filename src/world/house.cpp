@@ -43,6 +43,11 @@ constexpr size_t cJournalLineMax = 399;
 constexpr float cJournalReach = 100.0f;    // metres from the origin on each axis
 constexpr float cJournalYawMax = 3600.0f;  // degrees
 constexpr float cJournalMassMax = 1000.0f; // kg
+// Add lines the journal takes (the shipped one has two), and the triangles the placed flat may
+// hold with its additions: the probe lighting's scene holds 1,048,576, and a few hundred copies
+// of one large model would otherwise gather gigabytes at start-up.
+constexpr size_t cJournalAddsMax = 512;
+constexpr size_t cSceneTrianglesMax = size_t{1} << 20;
 
 struct HouseState {
   std::vector<Instance> instances;
@@ -56,6 +61,7 @@ struct HouseState {
 struct JournalState {
   std::map<int32_t, MapEdit> edits;
   std::vector<MapAdd> adds;
+  bool addsCapped = false;  // an add past cJournalAddsMax was refused (and logged)
 };
 
 HouseState gHouse;
@@ -160,6 +166,12 @@ void ParseJournalLine(const char* line, int lineNo) {
       LogLinef("house.map:%d: add skipped: no model assets/%s.mdl", lineNo, name);
       return;
     }
+    if (gJournal.adds.size() >= cJournalAddsMax) {
+      if (!gJournal.addsCapped)
+        LogLinef("house.map:%d: add skipped, and every later one: more than %zu adds", lineNo, cJournalAddsMax);
+      gJournal.addsCapped = true;
+      return;
+    }
     gJournal.adds.push_back(MapAdd{name, x, y, z, yaw, mass});
     return;
   }
@@ -244,19 +256,39 @@ void BuildGrid(int k) {
   grid.maxX = 23.5f; grid.maxY = y; grid.maxZ = 20.5f;
 }
 
+size_t ModelTriangles(const Model& model) {
+  size_t n = 0;
+  for (const Submesh& sm : model.submeshes) n += sm.indices.size() / 3;
+  return n;
+}
+
 void ApplyMapAdds() {
+  // The built-in flat is counted whole; each addition must then fit beside it.
+  size_t triangles = 0;
+  for (const Instance& inst : gHouse.instances)
+    if (!inst.deleted && inst.model) triangles += ModelTriangles(*inst.model);
+  size_t overBound = 0;
   for (const MapAdd& add : gJournal.adds) {
     // A journal model that turns out unreadable costs that one addition, not the whole game.
-    if (!TryLoadModel(add.mesh)) {
+    const Model* model = TryLoadModel(add.mesh);
+    if (!model) {
       LogLinef("house.map: add %s dropped: the model could not be loaded", add.mesh.c_str());
       continue;
     }
+    const size_t more = ModelTriangles(*model);
+    if (triangles > cSceneTrianglesMax || more > cSceneTrianglesMax - triangles) {
+      ++overBound;
+      continue;
+    }
+    triangles += more;
     const uint8_t emissive = Contains(add.mesh, "lamp") ? 1 : 0;
     PlaceProp(add.mesh.c_str(), add.x, add.y, add.z, add.yawDeg, add.mass <= 0.0f, emissive);
     const size_t index = gHouse.instances.size() - 1;
     gHouse.instances[index].addedByJournal = 1;
     if (add.mass > 0.0f) AttachBody(index, house::Body::Box, add.mass);
   }
+  if (overBound > 0)
+    LogLinef("house.map: %zu adds dropped: the flat would pass %zu triangles", overBound, cSceneTrianglesMax);
 }
 
 // Journal opal lamps glow with the hall or porch light they hang at.

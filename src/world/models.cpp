@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -342,18 +344,42 @@ AtlasSlot SubmeshSlot(const Model& model, size_t index) {
   return index < model.submeshes.size() ? model.submeshes[index].slot : 0;
 }
 
-AtlasSlot AtlasAlloc(int w, int h, const uint8_t* texels) {
-  AtlasShelf& s = gModels.shelf;
-  w = std::max(w, 0);
-  h = std::max(h, 0);
+namespace {
+
+// Step 1 of a w x h request: a new shelf when the current one is too short of room. False when
+// the atlas cannot take it, at the bottom or (wider than the atlas) on any shelf.
+bool ShelfTakes(AtlasShelf& s, int w, int h) {
   if (s.cursorX + w > cAtlasSize) {
     s.shelfY += s.shelfHeight;
     s.cursorX = 0;
     s.shelfHeight = 0;
   }
+  return s.shelfY + h <= cAtlasSize && w <= cAtlasSize;
+}
+
+void Advance(AtlasShelf& s, int w, int h) {
+  s.cursorX += w;
+  s.shelfHeight = std::max(s.shelfHeight, h);
+}
+
+// The texture table's key: the texels, then the width and height.
+std::string TextureKey(int w, int h, const uint8_t* texels) {
+  const size_t n = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
+  std::string key(reinterpret_cast<const char*>(texels), texels ? n : 0);
+  const uint32_t wh[2] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+  key.append(reinterpret_cast<const char*>(wh), sizeof wh);
+  return key;
+}
+
+}  // namespace
+
+AtlasSlot AtlasAlloc(int w, int h, const uint8_t* texels) {
+  AtlasShelf& s = gModels.shelf;
+  w = std::max(w, 0);
+  h = std::max(h, 0);
   // A texture wider than the atlas fits no shelf; it is refused like a full atlas rather than
   // written past the end of its rows.
-  if (s.shelfY + h > cAtlasSize || w > cAtlasSize) {
+  if (!ShelfTakes(s, w, h)) {
     LogLinef("VRAM full: %dx%d at shelf x%d y%d h%d", w, h, s.cursorX, s.shelfY, s.shelfHeight);
     FatalReport("VRAM full");
   }
@@ -362,23 +388,35 @@ AtlasSlot AtlasAlloc(int w, int h, const uint8_t* texels) {
     std::memcpy(atlas + (size_t(s.shelfY + r) * cAtlasSize + s.cursorX) * 4,
                 texels + size_t(r) * w * 4, size_t(w) * 4);
   AtlasSlot slot = MakeAtlasSlot(s.cursorX, s.shelfY, w, h);
-  s.cursorX += w;
-  s.shelfHeight = std::max(s.shelfHeight, h);
+  Advance(s, w, h);
   return slot;
 }
 
 AtlasSlot AtlasAllocCallback(int w, int h, const uint8_t* texels) { return AtlasAlloc(w, h, texels); }
 
 AtlasSlot AtlasAllocShared(int w, int h, const uint8_t* texels) {
-  size_t n = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
-  std::string key(reinterpret_cast<const char*>(texels), texels ? n : 0);
-  uint32_t wh[2] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
-  key.append(reinterpret_cast<const char*>(wh), sizeof wh);
+  std::string key = TextureKey(w, h, texels);
   auto it = gModels.textureTable.find(key);
   if (it != gModels.textureTable.end()) return it->second;
   AtlasSlot slot = AtlasAlloc(w, h, texels);
   gModels.textureTable.emplace(std::move(key), slot);
   return slot;
+}
+
+bool AtlasAllocSharedAll(std::span<const AtlasTexture> textures, std::vector<AtlasSlot>* slots) {
+  slots->clear();
+  // The whole set is tried on a copy of the packer first, so a refused set leaves nothing behind.
+  AtlasShelf trial = gModels.shelf;
+  std::set<std::string> placed;
+  for (const AtlasTexture& t : textures) {
+    const int w = std::max(t.width, 0), h = std::max(t.height, 0);
+    std::string key = TextureKey(t.width, t.height, t.texels);
+    if (gModels.textureTable.count(key) || !placed.insert(std::move(key)).second) continue;
+    if (!ShelfTakes(trial, w, h)) return false;
+    Advance(trial, w, h);
+  }
+  for (const AtlasTexture& t : textures) slots->push_back(AtlasAllocShared(t.width, t.height, t.texels));
+  return true;
 }
 
 const uint8_t* AtlasImage() { return AtlasPixels(); }

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 /// Place of an image in the atlas: x | y << 16 | width << 32 | height << 48 (texels).
@@ -100,6 +101,15 @@ using AtlasAllocFn = AtlasSlot (*)(int w, int h, const uint8_t* texels);
 /// The texture table: the slot of an identical image packed before (same texels and size), else
 /// AtlasAlloc and remember it. Used by the model loader and for the visitor's textures.
 AtlasSlot AtlasAllocShared(int w, int h, const uint8_t* texels);
+/// One image of a set handed to AtlasAllocSharedAll: w x h RGBA texels, top row first.
+struct AtlasTexture {
+  int width = 0, height = 0;
+  const uint8_t* texels = nullptr;
+};
+/// AtlasAllocShared for every image of a set, or for none: false, with the atlas, the packer and
+/// the texture table as they were, when the set does not fit whole. For the visitor's textures,
+/// whose figure is refused instead of ending the game.
+bool AtlasAllocSharedAll(std::span<const AtlasTexture> textures, std::vector<AtlasSlot>* slots);
 /// The atlas image: cAtlasSize * cAtlasSize texels of 4 bytes, rows of 16,384 bytes, top row first.
 /// Allocated and zero-filled on first use.
 const uint8_t* AtlasImage();

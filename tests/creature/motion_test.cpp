@@ -274,6 +274,40 @@ TEST(CreaturePose, HeadTurnIsLimited) {
   EXPECT_GE(turned, 1.9f);
 }
 
+// A turned bone carries every bone below it, at any depth and in any branch: after the pose each
+// bone's head sits where its parent's posed frame puts it, and a bone nothing turns keeps its
+// parent-derived frame.
+TEST(CreaturePose, TurnsCarryEveryDescendant) {
+  SkinWriter w;
+  w.Magic();
+  w.U32(6);
+  w.Bone("pelvis", -1, {0, 0, 0}, {0, 0.5f, 0});
+  w.Bone("hair1", 0, {0, 0.5f, 0}, {0, 0.6f, 0.05f});
+  w.Bone("tail", 0, {0, 0.5f, 0}, {0.2f, 0.4f, 0});
+  w.Bone("hair2", 1, {0, 0.6f, 0.05f}, {0, 0.7f, 0.1f});
+  w.Bone("tailtip", 2, {0.2f, 0.4f, 0}, {0.4f, 0.3f, 0});
+  w.Bone("hair3", 3, {0, 0.7f, 0.1f}, {0, 0.8f, 0.15f});
+  w.U32(0);
+  ResetCreature();
+  ASSERT_TRUE(LoadBytes(w.bytes));
+  PlaceCreature({3, 0, 2.5f}, {0, 1, 0}, {0, 0, 1}, RoomWalkable, cRoomW, cRoomD);
+  for (int frame = 0; frame < 30; ++frame) SolveCreaturePose(1.0f / 60, {3, 1.6f, 5});
+  const std::vector<CreatureBone> posed = bones;
+  for (size_t i = 1; i < bones.size(); ++i) {
+    UpdateBoneWorld(static_cast<int32_t>(i));
+    const Vec3 a = posed[i].worldHead, b = bones[i].worldHead;
+    EXPECT_LT(Len(SubV(a, b)), 1e-6f) << bones[i].name;
+    if (bones[i].name.rfind("tail", 0) == 0) {
+      for (int k = 0; k < 9; ++k) {
+        EXPECT_FLOAT_EQ(posed[i].worldFrame[k], bones[i].worldFrame[k]) << bones[i].name;
+      }
+    }
+    bones[i] = posed[i];
+  }
+  // The sway and the hair did turn something.
+  EXPECT_GT(Len(SubV(posed[4].worldHead, posed[2].worldHead)), 0.0f);
+}
+
 // A 0.16 s blink closes the lids over 0.043 s, holds them shut for 0.022 s and opens them.
 TEST(CreaturePose, BlinkTiming) {
   LoadFigure();

@@ -243,6 +243,19 @@ TEST(SkinLoader, MalformedFiles) {
   cases.push_back({"non-finite vertex", onePart(1, 1, {INFINITY, 0, 0}, 0, 1, 3), false});
   cases.push_back({"texture over 1024 a side", onePart(1025, 1, {0, 0, 0}, 0, 1, 3), false});
   cases.push_back({"incomplete last triangle is dropped", onePart(1, 1, {0, 0, 0}, 0, 1, 5), true});
+  cases.push_back({"a 0 x 0 texture", onePart(0, 0, {0, 0, 0}, 0, 1, 3), true});
+  // Joints are bytes: a 257th bone could carry no vertex, and every turn walks the later bones.
+  auto chain = [](uint32_t n) {
+    SkinWriter w;
+    w.Magic();
+    w.U32(n);
+    for (uint32_t i = 0; i < n; ++i)
+      w.Bone(("hair" + std::to_string(i)).c_str(), static_cast<int32_t>(i) - 1, {0, 0.01f * i, 0}, {0, 0.01f * (i + 1), 0});
+    w.U32(0);
+    return w.bytes;
+  };
+  cases.push_back({"256 bones in a chain", chain(256), true});
+  cases.push_back({"257 bones", chain(257), false});
   for (const Case& c : cases) {
     ResetCreature();
     ASSERT_TRUE(LoadBytes(good));

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const auto& bones = creature::bones;
+  Check(bones.size() <= 256);
   for (size_t i = 0; i < bones.size(); ++i) Check(bones[i].parent < static_cast<int32_t>(i) && bones[i].parent >= -1);
   for (const CreatureMeshPart& p : GetCreatureMeshParts()) {
     Check(p.indices.size() % 3 == 0);

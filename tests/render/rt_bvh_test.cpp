@@ -8,8 +8,10 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "render/render.h"
 
 #include "rt_test_util.h"
@@ -597,6 +599,67 @@ TEST(StaticMerge, SplitRules) {
     }
   }
   EXPECT_TRUE(edge0First);
+}
+
+std::vector<std::string>& MergeLog() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// The scene's bound is shared out before the merge gathers anything: placements in order while
+// they fit, splits only from what is left over.
+TEST(StaticMerge, PlacementsPastTheScenesTrianglesAreLeftOutBeforeGathering) {
+  constexpr size_t cSceneBound = size_t(1) << 20;
+  struct Case {
+    const char* what;
+    int small, long_;    // placements of a mesh of ten 0.1 m triangles, of one 3 m triangle
+    size_t room;         // triangles the scene can still take once the meshes are in
+    uint32_t want;       // merged triangles
+    double area;         // their area, m²: whatever is merged is merged whole
+    const char* line;    // the log line, or "" for none
+  };
+  const Case cases[] = {
+      {"all fit", 3, 0, 100, 30, 0.15, ""},
+      {"the late ones are left out", 5, 0, 35, 30, 0.15,
+       "RT: 2 static placements would pass the scene's 1048576 triangles; they are left out"},
+      {"one mesh larger than the room", 1, 0, 5, 0, 0.0,
+       "RT: 1 static placements would pass the scene's 1048576 triangles; they are left out"},
+      {"the splits take only what is left", 0, 1, 8, 8, 4.5, ""},
+      {"no room for a split keeps the long one whole", 1, 1, 11, 11, 4.55, ""},
+  };
+  SetLogEcho([](const char* line) { MergeLog().emplace_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MergeLog().clear();
+    RtScene scene;
+    TestMesh small;
+    for (int i = 0; i < 10; ++i) {
+      small.Add(float(i), 0, 0);
+      small.Add(float(i) + 0.1f, 0, 0);
+      small.Add(float(i), 0.1f, 0);
+      small.indices.insert(small.indices.end(), {uint32_t(3 * i), uint32_t(3 * i + 1), uint32_t(3 * i + 2)});
+    }
+    TestMesh big;
+    big.Add(0, 0, 0);
+    big.Add(3, 0, 0);
+    big.Add(0, 3, 0);
+    big.indices = {0, 1, 2};
+    const uint32_t smallId = AddMesh(scene, small), bigId = AddMesh(scene, big);
+    // Stand-in triangles fill the scene up to the room the case leaves.
+    scene.triangles.resize(cSceneBound - c.room);
+    scene.shades.resize(cSceneBound - c.room);
+    std::vector<RtMeshInstance> places;
+    for (int i = 0; i < c.small; ++i) places.push_back(Place(smallId, 0, 0, float(i), 0));
+    for (int i = 0; i < c.long_; ++i) places.push_back(Place(bigId, 0, 0, 0, float(i + 1)));
+    const RtMesh& merged = scene.meshes[rt::BuildStaticGeometryBvh(scene, places)];
+    EXPECT_EQ(merged.triangleCount, c.want);
+    EXPECT_LE(scene.triangles.size(), cSceneBound);
+    double area = 0;
+    for (uint32_t j = 0; j < merged.triangleCount; ++j) area += TriangleArea(scene.triangles[merged.triangleOffset + j]);
+    EXPECT_NEAR(area, c.area, 1e-3);
+    EXPECT_EQ(MergeLog(), *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+  }
+  SetLogEcho(nullptr);
 }
 
 TEST(StaticMerge, NothingToMergeGivesOneEmptyNode) {

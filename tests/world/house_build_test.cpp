@@ -19,12 +19,14 @@ namespace {
 
 constexpr size_t cBuiltIn = 178;  // 171 placements, 6 door leaves, the slot flap
 
-// Builds the house from scratch with `journal` as the edit journal.
-void Build(const std::string& journal) {
+// Builds the house from scratch with `journal` as the edit journal; `prepare` may put models of
+// its own into the emptied cache first.
+void Build(const std::string& journal, void (*prepare)() = nullptr) {
   ClearHouse();
   ShutdownModels();
   ShutdownPhysics();
   ASSERT_TRUE(InitPhysics());
+  if (prepare) prepare();
   ParseHouseMap(journal);
   BuildHouse();
 }
@@ -224,6 +226,55 @@ TEST_F(HouseBuild, JournalAdds) {
   EXPECT_FLOAT_EQ(At(181).z, 18.0f);
   EXPECT_TRUE(IsBlocked(13, 18, 0));
   EXPECT_FLOAT_EQ(At(182).x, 14.0f);
+}
+
+size_t Triangles(const Model& m) {
+  size_t n = 0;
+  for (const Submesh& sm : m.submeshes) n += sm.indices.size() / 3;
+  return n;
+}
+
+// A flat 200 x 200 grid of 80,000 triangles, well inside a model's own cap.
+void PutDenseGrid() {
+  Model& m = GetModelCache()["dense_grid"];
+  Submesh sm;
+  constexpr uint32_t cSide = 200;
+  for (uint32_t i = 0; i <= cSide; ++i)
+    for (uint32_t j = 0; j <= cSide; ++j)
+      sm.vertices.push_back({0.005f * j, 0.0f, 0.005f * i, 0, 0, 0, 1, 0});
+  for (uint32_t i = 0; i < cSide; ++i)
+    for (uint32_t j = 0; j < cSide; ++j) {
+      const uint32_t b = i * (cSide + 1) + j;
+      sm.indices.insert(sm.indices.end(), {b, b + 1, b + cSide + 2, b, b + cSide + 2, b + cSide + 1});
+    }
+  m.submeshes.push_back(std::move(sm));
+  m.minX = m.minY = m.minZ = 0;
+  m.maxX = m.maxZ = 1;
+  m.maxY = 0;
+}
+
+TEST_F(HouseBuild, AddsThatWouldPassTheScenesTrianglesAreDropped) {
+  std::string journal;
+  for (int i = 0; i < 20; ++i) journal += "add dense_grid 3 2.5 " + std::to_string(2 + i % 10) + " 0 0\n";
+  journal += "add opal_lamp 5.1 2.99 11.2 0 0\n";  // a small one after them still fits
+  static std::string logged;
+  logged.clear();
+  SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
+  Build(journal, PutDenseGrid);
+  SetLogEcho(nullptr);
+  size_t builtIn = 0, added = 0;
+  for (size_t i = 0; i < InstanceList().size(); ++i) {
+    const Instance& inst = InstanceList()[i];
+    if (!inst.deleted) (inst.addedByJournal ? added : builtIn) += Triangles(*inst.model);
+  }
+  const size_t grid = Triangles(*FindModel("dense_grid"));
+  ASSERT_EQ(grid, 80000u);
+  const size_t fit = (1048576 - builtIn) / grid;
+  ASSERT_LT(fit, 20u);
+  EXPECT_EQ(InstanceList().size(), cBuiltIn + fit + 1);
+  EXPECT_EQ(InstanceList().back().mesh, "opal_lamp");
+  EXPECT_LE(builtIn + added, 1048576u);
+  EXPECT_EQ(logged, "house.map: " + std::to_string(20 - fit) + " adds dropped: the flat would pass 1048576 triangles\n");
 }
 
 TEST_F(HouseBuild, WalkTests) {

@@ -119,6 +119,21 @@ TEST_F(JournalTest, LongLinesAreWholeLinesAndOneBadLineEach) {
   EXPECT_EQ(logged, "house.map:2: line skipped: longer than 399 bytes\n");
 }
 
+TEST_F(JournalTest, AddsPastTheFiveHundredAndTwelfthAreRefusedWithOneLine) {
+  PutBoxModel("opal_lamp", {-0.2f, -0.1f, -0.2f}, {0.2f, 0.0f, 0.2f});
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "add opal_lamp 1 2 3 4 0\n";
+  text += "del 8 bed_1\n";
+  static std::string logged;
+  logged.clear();
+  SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
+  ParseHouseMap(text);
+  SetLogEcho(nullptr);
+  EXPECT_EQ(MapAddList().size(), 512u);
+  EXPECT_EQ(MapEditTable().count(8), 1u);  // other edits still count
+  EXPECT_EQ(logged, "house.map:513: add skipped, and every later one: more than 512 adds\n");
+}
+
 TEST_F(JournalTest, MeshNamesLongerThan127AreCut) {
   ParseHouseMap("del 3 " + std::string(200, 'a') + "\n");
   ASSERT_EQ(MapEditTable().count(3), 1u);

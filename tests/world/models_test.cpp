@@ -467,6 +467,66 @@ TEST_F(ModelsTest, ShelfPackingCopiesRowsAndOpensShelves) {
   EXPECT_EQ(AtlasImage()[(size_t(4095) * cAtlasSize + 1) * 4], 3);
 }
 
+// A set of textures goes in whole or not at all; one that does not fit leaves the atlas as it was.
+TEST_F(ModelsTest, ATextureSetIsPackedWholeOrNotAtAll) {
+  struct Tex {
+    int w, h;
+    uint8_t fill;  // 0 with a 0 x 0 size: no texels at all
+  };
+  struct Case {
+    const char* what;
+    std::vector<Tex> set;
+    bool fits;
+  };
+  // e is packed before the set, with the house.
+  const Tex a{1024, 1024, 1}, b{1024, 1024, 2}, c{1024, 1024, 3}, d{1024, 1024, 4}, e{1024, 1024, 5},
+      f{1024, 1024, 6};
+  const Case cases[] = {
+      {"four of 1024 fill the last rows", {a, b, c, d}, true},
+      {"a fifth would need a shelf past the bottom", {a, b, c, d, f}, false},
+      {"repeats within the set are packed once", std::vector<Tex>(13, a), true},
+      {"the one already in the table costs nothing", {e, a, b, c, d}, true},
+      {"0 x 0 textures take no room", {{0, 0, 0}, a, {0, 0, 0}, b, c, d}, true},
+      {"wider than the atlas", {{4097, 1, 7}}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ShutdownModels();
+    std::vector<uint8_t> eTexels(size_t(1024) * 1024 * 4, 5);
+    const AtlasSlot eSlot = AtlasAllocShared(1024, 1024, eTexels.data());  // packed with the house
+    // The house beside it and below: one shelf of 1024 rows is left, from row 3072.
+    std::vector<uint8_t> house(size_t(4096) * 2048 * 4, 9);
+    AtlasAlloc(3072, 1024, house.data());
+    AtlasAlloc(4096, 2048, house.data());
+    const AtlasShelf before = GetAtlasShelf();
+    std::vector<std::vector<uint8_t>> texels;
+    std::vector<AtlasTexture> set;
+    for (const Tex& t : k.set) texels.emplace_back(size_t(t.w) * t.h * 4, t.fill);
+    for (size_t i = 0; i < k.set.size(); ++i)
+      set.push_back({k.set[i].w, k.set[i].h, texels[i].empty() ? nullptr : texels[i].data()});
+    std::vector<AtlasSlot> slots;
+    EXPECT_EQ(AtlasAllocSharedAll(set, &slots), k.fits);
+    if (!k.fits) {
+      EXPECT_TRUE(slots.empty());
+      const AtlasShelf& after = GetAtlasShelf();
+      EXPECT_EQ(after.cursorX, before.cursorX);
+      EXPECT_EQ(after.shelfY, before.shelfY);
+      EXPECT_EQ(after.shelfHeight, before.shelfHeight);
+      continue;
+    }
+    ASSERT_EQ(slots.size(), set.size());
+    for (size_t i = 0; i < set.size(); ++i) {
+      EXPECT_EQ(AtlasSlotW(slots[i]), k.set[i].w);
+      EXPECT_EQ(slots[i], AtlasAllocShared(set[i].width, set[i].height, set[i].texels)) << "in the table";
+      if (k.set[i].fill == 5) {
+        EXPECT_EQ(slots[i], eSlot);
+      } else if (k.set[i].w > 0) {
+        EXPECT_EQ(AtlasSlotY(slots[i]), 3072);
+      }
+    }
+  }
+}
+
 TEST_F(ModelsDeathTest, AFullAtlasEndsTheProgramWithVramFull) {
 #ifdef _WIN32
   GTEST_SKIP() << "a death test there runs in a new process, without the atlas the test filled first";

@@ -318,33 +318,31 @@ wait_frames() {
   wait_until "$1" "$QM_WAIT" "${3:-${PID:-}}" frames_reached "$1" "$((${f:-0} + $2))"
 }
 
-# wait_for_huddump DUMP REGEX [SECS] [PID]: waits until a line of the trace matches the extended
-# REGEX, for SECS seconds of the game's clock. On a timeout (or when process PID ends first) it
-# shows the last trace on stderr.
-dump_matches() { grep -qE -- "$2" "$1" 2>/dev/null; }
-wait_for_huddump() {
-  local dump=$1 re=$2 secs=${3:-$QM_WAIT} pid=${4:-}
-  wait_until "$dump" "$secs" "$pid" dump_matches "$dump" "$re" && return 0
-  echo "--- HUDDUMP $dump, waiting for '$re' (${SECONDS}s of the test)" >&2
+# wait_on_trace CHECK DUMP REGEX SECS PID WHAT: waits until `CHECK DUMP REGEX` holds, for SECS
+# seconds of the game's clock; on a timeout (or when process PID ends first) it shows the last
+# trace on stderr, saying it waited for REGEX and WHAT.
+wait_on_trace() {
+  local check=$1 dump=$2 re=$3 secs=$4 pid=$5 what=$6
+  wait_until "$dump" "$secs" "$pid" "$check" "$dump" "$re" && return 0
+  echo "--- HUDDUMP $dump, waiting for '$re'$what (${SECONDS}s of the test)" >&2
   cat "$dump" >&2 2>/dev/null
   return 1
 }
+
+# wait_for_huddump DUMP REGEX [SECS] [PID]: waits until a line of the trace matches the extended
+# REGEX, for SECS seconds of the game's clock.
+dump_matches() { grep -qE -- "$2" "$1" 2>/dev/null; }
+wait_for_huddump() { wait_on_trace dump_matches "$1" "$2" "${3:-$QM_WAIT}" "${4:-}" ""; }
+
+# wait_for_huddump_gone DUMP REGEX [SECS] [PID]: waits until no line of the trace matches REGEX.
+dump_lacks() { [ -f "$1" ] && ! grep -qE -- "$2" "$1" 2>/dev/null; }
+wait_for_huddump_gone() { wait_on_trace dump_lacks "$1" "$2" "${3:-$QM_WAIT}" "${4:-}" " to go"; }
 
 # wait_for_game_log DUMP LOG REGEX [SECS] [PID]: waits until a line of the game's LOG matches REGEX,
 # for SECS seconds of the clock in the trace DUMP (what the game logs comes at the game's pace).
 wait_for_game_log() {
   local dump=$1 log=$2 re=$3 secs=${4:-$QM_WAIT} pid=${5:-}
   wait_until "$dump" "$secs" "$pid" dump_matches "$log" "$re"
-}
-
-# wait_for_huddump_gone DUMP REGEX [SECS] [PID]: waits until no line of the trace matches REGEX.
-dump_lacks() { [ -f "$1" ] && ! grep -qE -- "$2" "$1" 2>/dev/null; }
-wait_for_huddump_gone() {
-  local dump=$1 re=$2 secs=${3:-$QM_WAIT} pid=${4:-}
-  wait_until "$dump" "$secs" "$pid" dump_lacks "$dump" "$re" && return 0
-  echo "--- HUDDUMP $dump, waiting for '$re' to go (${SECONDS}s of the test)" >&2
-  cat "$dump" >&2 2>/dev/null
-  return 1
 }
 
 # press_fate DUMP BEFORE F0: true once the trace counts more presses than BEFORE, or once the game

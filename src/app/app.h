@@ -39,6 +39,8 @@ struct InputState {
   uint8_t menuRightClicked = 0;    ///< right button, for the menus
   float wheelSteps = 0;            ///< vertical wheel steps summed
   uint8_t focusLost = 0;
+  uint32_t keyPresses = 0;         ///< key presses taken since start-up (not repeats); never reset
+  uint32_t buttonPresses = 0;      ///< mouse-button presses taken since start-up; never reset
 };
 
 /// The input state; filled by the callbacks below, consumed by the frame director.

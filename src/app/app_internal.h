@@ -11,6 +11,13 @@ bool RunFrameOnce();
 /// start of the last frame.
 int64_t FrameCounterFrequency();
 int64_t& FrameStartCounter();
+/// The frames run since start-up and the game's own time over them: each frame's time clamped to
+/// 0.05 s, as the game steps, under the menus too (s). The HUDDUMP trace reports both.
+struct FramePace {
+  uint64_t frames = 0;
+  double clock = 0;
+};
+const FramePace& GetFramePace();
 /// The renderer's hook for the visitor's posed lighting proxy (x, y, z per vertex).
 void PosedCreatureProxy(std::vector<float>& positions);
 

@@ -114,6 +114,13 @@ void InstallGameHooks() {
     out += "night " + std::to_string(Director().night) + "\n";
     out += "outcome " + LastVisitOutcome() + "\n";
     out += std::string("awaiting ") + (IsAwaitingReply() ? "1" : "0") + "\n";
+    // What the game has taken of the input and how far it has run, so a test can tell a key
+    // that never arrived from one that did nothing, and wait on the game's pace.
+    const InputState& in = Input();
+    const FramePace& pace = GetFramePace();
+    std::snprintf(line, sizeof line, "keys %u\nbuttons %u\nfocus %d\nframes %llu\nclock %.2f\n", in.keyPresses,
+                  in.buttonPresses, in.focused ? 1 : 0, static_cast<unsigned long long>(pace.frames), pace.clock);
+    out += line;
   };
   SetUiHooks(ui);
 }

@@ -23,6 +23,7 @@ struct FrameStats {
   int32_t frameCount = 0;
 };
 FrameStats gStats;
+FramePace gPace;
 
 void WriteWindowSize(int32_t width, int32_t height) { CurrentWindowSize() = WindowSize{width, height}; }
 void ReadWindowSize(int32_t* width, int32_t* height) {
@@ -190,9 +191,13 @@ bool RunFrame() {
   return RunFrameAt(ft);
 }
 
+const FramePace& GetFramePace() { return gPace; }
+
 bool RunFrameAt(float ft) {
   CountFrame(ft);
   float dt = std::min(ft, 0.05f);
+  gPace.frames += 1;
+  gPace.clock += dt;
 
   if (!RunMenuPhase(dt)) return true;  // quit: the event pump ends the loop at its next turn
   StartGameIfRequested();

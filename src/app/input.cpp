@@ -31,6 +31,7 @@ void OnKey(int vk, bool down, bool repeat) {
     in.keyDown[vk] = 0;
     return;
   }
+  if (!repeat) in.keyPresses += 1;
   const bool playing = Ask(gInput.hooks.isPlaying) && !Ask(gInput.hooks.isGameMenuOpen);
   const bool tabHeld = in.keyDown[cVkTab] != 0;
   // Tab + Left/Right flips the notes page instead of moving anything.
@@ -90,6 +91,7 @@ void OnPointerDelta(float dx, float dy) {
 
 void OnMouseButton(int button, bool down) {
   InputState& in = gInput.state;
+  if (down) in.buttonPresses += 1;
   if (button == 0) {
     if (down) {
       in.leftHeld = 1;

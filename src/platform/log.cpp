@@ -10,14 +10,18 @@
 namespace {
 void (*gEcho)(const char* line) = nullptr;
 bool gFatalBox = false;
+bool gLogFile = true;  // constant-initialised: a static initialiser elsewhere may set it first
 }  // namespace
 
 void SetFatalReportBox(bool show) { gFatalBox = show; }
 
 void SetLogEcho(void (*echo)(const char* line)) { gEcho = echo; }
 
+void SetLogFileEnabled(bool enabled) { gLogFile = enabled; }
+
 void LogLine(const char* text) {
   if (gEcho) gEcho(text ? text : "");
+  if (!gLogFile) return;
   std::FILE* f = std::fopen(cLogFileName, "ab");  // binary: "\n" ends a line on every platform
   if (!f) return;  // a read-only folder loses the line, by design
   std::fprintf(f, "%s\n", text ? text : "");

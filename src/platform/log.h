@@ -8,6 +8,9 @@ void LogLine(const char* text);
 /// Hands every later log line to `echo` as well (nullptr: the file only). The headless runner
 /// puts the game's log lines into its trace this way.
 void SetLogEcho(void (*echo)(const char* line));
+/// Whether log lines go to the file at all (on until turned off). The fuzz targets turn it off:
+/// the lines their inputs cause would pile up in whatever folder they were started from.
+void SetLogFileEnabled(bool enabled);
 /// printf-style LogLine. Lines longer than 4 KiB are written whole.
 void LogLinef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// The fatal report for unrecoverable failures: logs `logText`, shows `boxText` (or `logText`

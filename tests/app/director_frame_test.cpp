@@ -87,6 +87,41 @@ TEST_F(DirectorFrame, TheGameStepIsTheFrameTimeClampedAndZeroUnderTheMenus) {
   }
 }
 
+// The trace's last state lines: the presses taken, the focus, the frames run and the game's own
+// time, which runs on the clamped frame time under the menus too.
+TEST_F(DirectorFrame, TheTraceCountsPressesFramesAndTheClampedClock) {
+  auto trace = [] {
+    std::string out;
+    GetUiHooks().appendHudDumpLines(out);
+    return out;
+  };
+  // The value of the state line "KEY VALUE".
+  auto value = [](const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key + " ");
+    if (at == std::string::npos) return std::string("?");
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find('\n', from) - from);
+  };
+  const FramePace before = GetFramePace();
+  SetScreen(ScreenKind::Playing);
+  PushScreen(ScreenKind::Pause, 0, 0);
+  OnKey('W', true, false);
+  OnMouseButton(1, true);
+  RunFrameAt(0.2f);
+  RunFrameAt(0.01f);
+  OnFocusChange(false);
+  const std::string t = trace();
+  EXPECT_EQ(value(t, "keys"), "1") << t;
+  EXPECT_EQ(value(t, "buttons"), "1") << t;
+  EXPECT_EQ(value(t, "focus"), "0") << t;
+  EXPECT_EQ(value(t, "frames"), std::to_string(before.frames + 2)) << t;
+  EXPECT_NEAR(GetFramePace().clock - before.clock, 0.06, 1e-6);
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%.2f", GetFramePace().clock);
+  EXPECT_EQ(value(t, "clock"), clock) << t;
+  OnFocusChange(true);
+}
+
 // The performance line counts the frame time itself, every 5 s of it, and the renderer's sums.
 TEST_F(DirectorFrame, ThePerformanceLineAveragesTheWholeFrameTimesAndShowsMissingGpuTimesAsMinusOne) {
   struct Case {

@@ -171,6 +171,23 @@ TEST_F(InputTest, FocusLossReleasesEverything) {
   EXPECT_EQ(Input().focused, 1);
 }
 
+// The HUDDUMP trace counts the presses the game took: one per press, none for a repeat, a release
+// or a code it has no key for; a focus loss keeps the counts.
+TEST_F(InputTest, PressesAreCountedOnceEach) {
+  Hooks::awaiting = true;
+  OnKey('W', true, false);
+  OnKey('W', true, true);
+  OnKey('W', false, false);
+  OnKey(0, true, false);
+  OnKey(cVkUp, true, false);  // taken for the typed-line history, still a press
+  OnMouseButton(0, true);
+  OnMouseButton(0, false);
+  OnMouseButton(2, true);
+  OnFocusChange(false);
+  EXPECT_EQ(Input().keyPresses, 2u);
+  EXPECT_EQ(Input().buttonPresses, 2u);
+}
+
 TEST_F(InputTest, MouseAndWheel) {
   OnMouseButton(0, true);
   EXPECT_EQ(Input().leftHeld, 1);

@@ -6,27 +6,22 @@
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); SHOTS=$2
 APPDATA=$(private_dir)
-DUMP="$GAME/hud.txt"
-. "$(dirname "$0")/hud_trace.sh"
+DUMP="$APPDATA/hud.txt"
 
-run_game
-first_input "xdotool key Return" '^night 1$'
-wait_dump '^pose 5\.1 1\.6 15\.4 yaw 3\.37 '
-wait_dump '^outcome none$'
-xdotool keydown w
+start_game_at_title "$GAME" "$APPDATA" "$DUMP" SHOTWH=1280x720
+press_key "$DUMP" Return '^night 1$'
+wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 yaw 3\.37 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+wait_for_huddump "$DUMP" '^outcome none$' "$QM_WAIT" "$PID" || fail "the trace gives no outcome"
 # Walking toward the bedroom wall: z falls below 15 m, the eye stays at 1.6 m.
-wait_dump '^pose [0-9.]+ 1\.6 1[0-4]\.[0-9] '
-xdotool keyup w
+walk_until "$DUMP" '^pose [0-9.]+ 1\.6 1[0-4]\.[0-9] ' || fail "holding W did not walk the player away"
 import -window "$WID" "$SHOTS/director_walk.png" 2>/dev/null || true
-xdotool key Escape
-wait_dump '"PAUSED"'
-# Under the pause the game stands still: W held for a while moves nothing.
-before=$(grep -E '^pose ' "$DUMP" | tail -1)
-xdotool keydown w
-end=$((SECONDS + 3)); while ((SECONDS < end)); do sleep 0.2; done
-xdotool keyup w
-after=$(grep -E '^pose ' "$DUMP" | tail -1)
+press_key "$DUMP" Escape '"PAUSED"'
+# Under the pause the game stands still: W held for three seconds of the game moves nothing.
+before=$(grep -E '^pose ' "$DUMP")
+hold "$DUMP" w
+wait_game_time "$DUMP" 3
+let_go w
+after=$(grep -E '^pose ' "$DUMP")
 [ "$before" = "$after" ] || fail "the player moved under the pause menu ($before -> $after)"
-wmctrl -i -c "$WID" || fail "could not ask the window to close"
-wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+close_game
 echo "PASS"

@@ -5,8 +5,6 @@
 # accuses the visitor; the log says "NIGHT4 ending:confession", the marker file lies beside the
 # save, the save records the ending, and the ending card shows (screenshot).
 # usage: ending_confession.sh <program folder> <gamerun> <screenshot folder>
-# Slow frames on a loaded machine stretch each wait (the visitor's lines run in game time).
-QM_WAIT=${QM_WAIT:-180}
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); GAMERUN=$2; SHOTS=$3
 APPDATA=$(private_dir)
@@ -33,7 +31,7 @@ walk_bedside_to_visit "$DUMP"
 
 say "$DUMP" "you killed her"
 say "$DUMP" "no"
-wait_for_log_line "$LOG" '^NIGHT4 ending:confession$' "$QM_WAIT" "$PID" || fail "no 'NIGHT4 ending:confession' in the log"
+wait_for_game_log "$DUMP" "$LOG" '^NIGHT4 ending:confession$' "$QM_WAIT" "$PID" || fail "no 'NIGHT4 ending:confession' in the log"
 wait_for_huddump "$DUMP" '^outcome ending:confession$' "$QM_WAIT" "$PID" || fail "the trace does not give the ending"
 echo "the confession after ${SECONDS}s of the test"
 [ -e "$SAVE.ending.confession" ] || { ls -la "$APPDATA"; fail "no ending marker beside the save"; }
@@ -46,6 +44,5 @@ wait_for_huddump "$DUMP" '"ENDING   /   THE WITNESS"' "$QM_WAIT" "$PID" || fail 
 wait_for_huddump "$DUMP" '"Sleep to continue\."' "$QM_WAIT" "$PID" || fail "the card does not say to sleep"
 wait_for_good_frame "$WID" "$SHOTS/screenshot-ending-confession.png" "$QM_WAIT" "$PID"
 grep -q '"ENDING   /   THE WITNESS"' "$DUMP" || echo "note: the card had gone by the time of the screenshot"
-wmctrl -i -c "$WID" || fail "could not ask the window to close"
-wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+close_game
 echo "PASS"

@@ -7,8 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); SHOTS=$2
 APPDATA=$(private_dir)
-DUMP="$GAME/hud.txt"
-. "$(dirname "$0")/hud_trace.sh"
+DUMP="$APPDATA/hud.txt"
 
 # shot_when SHOT TEST: the window is drawn a few frames after the trace changes, so screenshots are
 # taken until one passes the frame check and the brightness m of a 9 × 9 patch at canvas
@@ -26,27 +25,27 @@ shot_when() {
   fail "no screenshot for $shot passed ($test; last: ${m:-none})"
 }
 
-run_game
-first_input "xdotool key Return" '^night 1$'
+# wait_dump REGEX: the trace shows a line matching REGEX, or the test fails.
+wait_dump() { wait_for_huddump "$DUMP" "$1" "$QM_WAIT" "$PID" || fail "the HUD never showed '$1'"; }
+
+start_game_at_title "$GAME" "$APPDATA" "$DUMP" SHOTWH=1280x720
+press_key "$DUMP" Return '^night 1$'
 wait_dump '"Hold M for map   /   TAB notes   /   F inspect"|"Ruth used to knock twice. Always twice."'
-xdotool keydown m
+hold "$DUMP" m
 wait_dump '"RESIDENT COPY   /   FLOOR PLAN"'
 wait_dump '"FACE DOOR"'
 shot_when "$SHOTS/hud_floor_plan.png" 'm > 0.3'  # the paper sheet
-xdotool keyup m
-xdotool keydown Tab
+let_go m
+hold "$DUMP" Tab
 wait_dump '"RUTH   /   AUGUST"'
 wait_dump '"Gordon is at the front door."'
 where=$(grep -cE '^text 64,(39|66|93|120|147) lower 8 9e9a88 ' "$DUMP")
 [ "$where" = 5 ] || { cat "$DUMP"; fail "the Ruth card shows $where where-found texts, not 5"; }
 shot_when "$SHOTS/hud_notes.png" 'm < 0.25'  # the dark card
-xdotool key Right
-wait_dump '"GORDON   /   AT THE DOOR"'
+press_key "$DUMP" Right '"GORDON   /   AT THE DOOR"'
 wait_dump '"Where is Ruth\?"'
-xdotool key Escape
-wait_dump '"PAUSED"'
-! dump_has 'AT THE DOOR|RUTH   /   AUGUST' || { cat "$DUMP"; fail "a notes card shows over the pause screen"; }
-xdotool keyup Tab
-wmctrl -i -c "$WID" || fail "could not ask the window to close"
-wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+press_key "$DUMP" Escape '"PAUSED"'
+! dump_matches "$DUMP" 'AT THE DOOR|RUTH   /   AUGUST' || { cat "$DUMP"; fail "a notes card shows over the pause screen"; }
+let_go Tab
+close_game
 echo "PASS"

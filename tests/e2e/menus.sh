@@ -7,22 +7,22 @@
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); SHOTS=$2
 APPDATA=$(private_dir)
-DUMP="$GAME/hud.txt"
+DUMP="$APPDATA/hud.txt"
 
-. "$(dirname "$0")/hud_trace.sh"
+# wait_dump REGEX: the trace shows a line matching REGEX, or the test fails.
+wait_dump() { wait_for_huddump "$DUMP" "$1" "$QM_WAIT" "$PID" || fail "the HUD never showed '$1'"; }
+press() { press_key "$DUMP" "$@"; }
+# The game in a 1280 × 720 window, as the click below expects; ARGS go to the game.
+run_game() { start_game_at_title "$GAME" "$APPDATA" "$DUMP" SHOTWH=1280x720 -- "$@"; }
 
 # A click on the title's "Options" (canvas 100, 122; the 1280 × 720 window scales the canvas by 3
 # and centres it one pixel in), then the field of view as Options shows it.
 click_options() { xdotool mousemove --window "$WID" 301 366 click 1; }
 click_options_and_expect_fov() {
-  first_input click_options '"OPTIONS"'
+  send_and_expect "$DUMP" '"OPTIONS"' click_options
   wait_dump "text [0-9]+,132 lower 8 [0-9a-f]+ \"$1\""
 }
 
-close_and_expect_zero() {
-  wmctrl -i -c "$WID" || fail "could not ask the window to close"
-  wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
-}
 
 echo "== run 1"
 # 1. The title, Options by keys, the edit and its file, and quitting through the confirm screen.
@@ -31,7 +31,7 @@ wait_dump '"FIRST NIGHT"'
 items=$(grep -cE '^text 73,(104|119|134|149|164|179) lower 8 ' "$DUMP")
 [ "$items" = 6 ] || { cat "$DUMP"; fail "the title shows $items items, not 6"; }
 wait_for_good_frame "$WID" "$SHOTS/menus_title.png" "$QM_WAIT" "$PID"
-first_input "xdotool key Down" '^box 67,116,119,14 '
+press Down '^box 67,116,119,14 '
 press Return '"OPTIONS"'
 wait_for_good_frame "$WID" "$SHOTS/menus_options.png" "$QM_WAIT" "$PID"
 for y in 86 98 110 122 134; do press Down "^box 73,$y,3,4 "; done
@@ -56,12 +56,12 @@ echo "== run 2"
 # 2. The saved field of view comes back, through a click.
 run_game
 click_options_and_expect_fov 89
-close_and_expect_zero
+close_game
 
 echo "== run 3"
 # 3. --safe leaves the file alone.
 run_game --safe
 click_options_and_expect_fov 86
-close_and_expect_zero
+close_game
 grep -q '^fov=89$' "$APPDATA/Quillmere/settings.ini" || fail "--safe changed settings.ini"
 echo "PASS"

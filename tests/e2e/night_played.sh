@@ -5,8 +5,6 @@
 # "NIGHT1 done" in the log; back to door 1, opened on the knocking into the sugar visit, refused;
 # door 1 pushed open, into the bedroom and to bed; E sleeps into night 2, and the save says so.
 # usage: night_played.sh <program folder> <screenshot folder>
-# Slow frames on a loaded machine stretch each wait (the visitor's lines run in game time).
-QM_WAIT=${QM_WAIT:-180}
 . "$(dirname "$0")/lib.sh"
 GAME=$(private_game_dir "$1"); SHOTS=$2
 APPDATA=$(private_dir)
@@ -32,7 +30,7 @@ wait_for_good_frame "$WID" "$SHOTS/screenshot-night1-door.png" "$QM_WAIT" "$PID"
 say "$DUMP" "my name is Sam"
 wait_for_huddump "$DUMP" '"Sam\. Thank you, Sam\.' "$QM_WAIT" "$PID" || fail "he did not take the name"
 say "$DUMP" "no"
-wait_for_log_line "$LOG" '^NIGHT1 done$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 done' in the log"
+wait_for_game_log "$DUMP" "$LOG" '^NIGHT1 done$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 done' in the log"
 wait_for_huddump "$DUMP" '^outcome done$' "$QM_WAIT" "$PID" || fail "the trace does not say the visit ended done"
 echo "NIGHT1 done after ${SECONDS}s of the test"
 
@@ -41,11 +39,10 @@ walk 8.0 11.3
 walk 7.25 11.5
 face 7.25 12.5
 wait_for_huddump "$DUMP" '^prompt Door$' "$QM_WAIT" "$PID" || fail "not facing door 1"
-xdotool key e
-wait_for_huddump "$DUMP" '"I.m sorry\. I came round' "$QM_WAIT" "$PID" || fail "opening door 1 began no sugar visit"
+press_key "$DUMP" e '"I.m sorry\. I came round'
 say "$DUMP" "no"
 say "$DUMP" "no"
-wait_for_log_line "$LOG" '^NIGHT1 refused$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 refused' in the log"
+wait_for_game_log "$DUMP" "$LOG" '^NIGHT1 refused$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 refused' in the log"
 wait_for_huddump "$DUMP" '^outcome refused$' "$QM_WAIT" "$PID" || fail "the trace does not say the sugar was refused"
 
 # Door 1 pushed into the bedroom, then to bed: E sleeps into the second night.
@@ -56,12 +53,10 @@ walk 7.1 14.9
 walk 3.0 16.3
 face 1.45 16.82
 wait_for_huddump "$DUMP" '^prompt Bed   E sleep$' "$QM_WAIT" "$PID" || fail "no sleep prompt at the bed"
-xdotool key e
-wait_for_huddump "$DUMP" '^night 2$' "$QM_WAIT" "$PID" || fail "sleep did not begin night 2"
+press_key "$DUMP" e '^night 2$'
 echo "night 2 after ${SECONDS}s of the test"
 for line in night=2 p.name=Sam out.first=done out.sugar=refused; do
   grep -qx -- "$line" "$SAVE" || { cat "$SAVE"; fail "the save lacks $line"; }
 done
-wmctrl -i -c "$WID" || fail "could not ask the window to close"
-wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+close_game
 echo "PASS"

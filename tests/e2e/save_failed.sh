@@ -29,7 +29,7 @@ wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not 
 walk_bedside_to_visit "$DUMP"
 say "$DUMP" "my name is Sam"
 say "$DUMP" "no"
-wait_for_log_line "$LOG" "^talk: could not save $BLOCKER/save\.ini " "$QM_WAIT" "$PID" || fail "no save failed"
+wait_for_game_log "$DUMP" "$LOG" "^talk: could not save $BLOCKER/save\.ini " "$QM_WAIT" "$PID" || fail "no save failed"
 wait_for_huddump "$DUMP" '^outcome done$' "$QM_WAIT" "$PID" || fail "the visit did not end done"
 echo "the save failed after ${SECONDS}s of the test"
 
@@ -46,7 +46,6 @@ press_key "$DUMP" Return '"QUILLMERE"'
 wait_for_huddump "$DUMP" "$FAILED_LINE" "$QM_WAIT" "$PID" || fail "the title does not say the save failed"
 grep -q '"Continue"' "$DUMP" && fail "the title offers Continue with nothing saved"
 
-wmctrl -i -c "$WID" || fail "could not ask the window to close"
-wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
+close_game
 [ "$(cat "$BLOCKER")" = "not a folder" ] || fail "the file in the save path was changed"
 echo "PASS"

@@ -30,8 +30,7 @@ for label in Resume Options Controls "Quit to Menu" Quit; do
 done
 grep -q "$(item 0)" "$DUMP" || fail "the pause menu does not start on Resume"
 wait_for_good_frame "$WID" "$SHOTS/screenshot-pause.png" "$QM_WAIT" "$PID"
-xdotool key Return
-wait_for_huddump_gone "$DUMP" '"PAUSED"' "$QM_WAIT" "$PID" || fail "Resume did not close the pause menu"
+press_key "$DUMP" Return '!"PAUSED"'
 [ "$(grep '^pose ' "$DUMP")" = "$away" ] || fail "Resume moved the player: $(grep '^pose ' "$DUMP"), not $away"
 
 # Quit to Menu, confirmed, before any visit: no checkpoint yet, so the title offers none.
@@ -46,10 +45,6 @@ quit_to_menu() {
 quit_to_menu
 wait_for_huddump "$DUMP" '"FIRST NIGHT"' "$QM_WAIT" "$PID" || fail "the title after Quit to Menu is not the first night's"
 grep -q '"Continue"' "$DUMP" && fail "the title offers Continue with no checkpoint"
-close_game() {
-  wmctrl -i -c "$WID" || fail "could not ask the window to close"
-  wait_exit "$PID"; [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after closing the window"
-}
 close_game
 
 # A checkpoint: gamerun plays the first night to its visit's end and sleeps into the second.

@@ -2,15 +2,11 @@
 // address, so the edit table's entries are applied as well as read.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 
 #include "world/world.h"
 
 namespace {
-
-// Bad lines are logged to quillmere.log in the current folder; cut it short now and then.
-int gRuns = 0;
 
 void PutModel(const char* name) {
   Model& m = GetModelCache()[name];
@@ -21,10 +17,6 @@ void PutModel(const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (++gRuns % 512 == 0) {
-    std::error_code ec;
-    std::filesystem::remove("quillmere.log", ec);
-  }
   ClearHouse();
   PutModel("bed_1");
   PutModel("opal_lamp");

@@ -286,4 +286,26 @@ TEST(Log, AppendsOneLinePerCallAndNeverTruncates) {
   ASSERT_TRUE(plat::SetCurrentDir(old));
 }
 
+// With the file turned off (the fuzz targets) a line reaches the echo only; turned on again, the
+// file takes lines as before.
+TEST(Log, TurnedOffWritesNoFileButStillEchoes) {
+  static std::string echoed;
+  echoed.clear();
+  std::string dir = TempFolder();
+  std::string old = plat::CurrentDir();
+  ASSERT_TRUE(plat::SetCurrentDir(dir));
+  SetLogEcho([](const char* line) { echoed += std::string(line) + "\n"; });
+  SetLogFileEnabled(false);
+  LogLine("nowhere");
+  EXPECT_FALSE(plat::PathExists(cLogFileName));
+  SetLogFileEnabled(true);
+  LogLine("here");
+  SetLogEcho(nullptr);
+  std::string got;
+  ASSERT_TRUE(plat::ReadWholeFile(cLogFileName, &got));
+  EXPECT_EQ(got, "here\n");
+  EXPECT_EQ(echoed, "nowhere\nhere\n");
+  ASSERT_TRUE(plat::SetCurrentDir(old));
+}
+
 }  // namespace

@@ -316,6 +316,7 @@ TEST(ProbeStart, MissingSourceEndsTheProgramFromTheRendererBlock) {
   std::string log;
   plat::ReadWholeFile(folder + "/" + cLogFileName, &log);
   EXPECT_NE(log.find("rt::init failed (shaders/rt_*.wgsl)\n"), std::string::npos) << log;
+  std::filesystem::remove_all(folder);  // the child's log with it
 }
 
 // ---- Start-up registration -------------------------------------------------------------------------

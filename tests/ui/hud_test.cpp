@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/log.h"
+#include "platform/platform.h"
 #include "story/story.h"
 #include "talk/talk.h"
 #include "ui/ui.h"
@@ -86,6 +87,10 @@ TEST_F(Hud, TheTraceTriesAgainAfterAFailedWriteAndSaysWhyOnce) {
   SetLogEcho([](const char* line) { logged += std::string(line) + "\n"; });
   const std::string folder = root + "/trace";
   const std::string path = folder + "/hud.txt";
+  // The system's own words for a missing folder differ between platforms: ask the platform layer.
+  plat::FileFailure missing;
+  ASSERT_FALSE(plat::WriteFileAtomicUnsynced(path, "x", &missing));
+  const std::string line = "HUDDUMP: could not write " + path + ": " + missing.reason + "\n";
   SetHudDumpPath(path);
   auto frameWith = [](const char* prompt) {
     ::Hud().prompt = prompt;
@@ -94,7 +99,7 @@ TEST_F(Hud, TheTraceTriesAgainAfterAFailedWriteAndSaysWhyOnce) {
   frameWith("first");  // no folder yet: the write fails
   frameWith("first");  // no change: nothing is tried
   frameWith("second");  // tried again, still failing: no second line
-  EXPECT_EQ(logged, "HUDDUMP: could not write " + path + ": No such file or directory\n");
+  EXPECT_EQ(logged, line);
   std::filesystem::create_directories(folder);
   frameWith("third");
   EXPECT_NE(ReadText(path).find("\"third\""), std::string::npos) << ReadText(path);
@@ -105,8 +110,7 @@ TEST_F(Hud, TheTraceTriesAgainAfterAFailedWriteAndSaysWhyOnce) {
   frameWith("fifth");
   SetLogEcho(nullptr);
   SetHudDumpPath("");
-  EXPECT_EQ(logged, "HUDDUMP: could not write " + path + ": No such file or directory\n"
-                    "HUDDUMP: could not write " + path + ": No such file or directory\n");
+  EXPECT_EQ(logged, line + line);
 }
 
 TEST_F(Hud, CaptionRowsFirstThatHolds) {

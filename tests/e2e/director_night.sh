@@ -10,15 +10,13 @@ APPDATA=$(private_dir)
 DUMP="$APPDATA/hud.txt"
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP" SHOTWH=1280x720
-press_key "$DUMP" Return '^night 1$'
-wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+enter_night "$DUMP" 1
 walk_bedside_to_visit "$DUMP"
 wait_for_huddump "$DUMP" 'What do I call you' "$QM_WAIT" "$PID" || fail "the visitor did not ask for a name"
 import -window "$WID" "$SHOTS/director_door_scene.png" 2>/dev/null || true
 say "$DUMP" "my name is Sam"
 wait_for_huddump "$DUMP" 'Did she knock here tonight' "$QM_WAIT" "$PID" || fail "the visitor did not ask about her"
 say "$DUMP" "no"
-wait_for_game_log "$DUMP" "$GAME/quillmere.log" '^NIGHT1 done$' "$QM_WAIT" "$PID" || fail "no NIGHT1 done in the log"
-wait_for_huddump "$DUMP" '^outcome done$' "$QM_WAIT" "$PID" || fail "the trace does not say the visit ended done"
+wait_visit_end "$DUMP" "$GAME/quillmere.log" 1 "done"
 close_game
 echo "PASS"

@@ -9,8 +9,7 @@ APPDATA=$(private_dir)
 DUMP="$APPDATA/hud.txt"
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP" SHOTWH=1280x720
-press_key "$DUMP" Return '^night 1$'
-wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 yaw 3\.37 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+enter_night "$DUMP" 1 '^pose 5\.1 1\.6 15\.4 yaw 3\.37 '
 wait_for_huddump "$DUMP" '^outcome none$' "$QM_WAIT" "$PID" || fail "the trace gives no outcome"
 # Walking toward the bedroom wall: z falls below 15 m, the eye stays at 1.6 m.
 walk_until "$DUMP" '^pose [0-9.]+ 1\.6 1[0-4]\.[0-9] ' || fail "holding W did not walk the player away"

@@ -22,17 +22,14 @@ compgen -G "$SAVE.ending.*" >/dev/null && fail "an ending marker before the four
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 wait_for_huddump "$DUMP" '"SAVE  /  NIGHT 04"' "$QM_WAIT" "$PID" || fail "the title does not offer the night-4 save"
-press_key "$DUMP" Return '!"QUILLMERE"'
-wait_for_huddump "$DUMP" '^night 4$' "$QM_WAIT" "$PID" || fail "the game is not at night 4"
-wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+enter_night "$DUMP" 4
 
 # The route of the first night: door 1 pulled open, down the hall, up to the front door.
 walk_bedside_to_visit "$DUMP"
 
 say "$DUMP" "you killed her"
 say "$DUMP" "no"
-wait_for_game_log "$DUMP" "$LOG" '^NIGHT4 ending:confession$' "$QM_WAIT" "$PID" || fail "no 'NIGHT4 ending:confession' in the log"
-wait_for_huddump "$DUMP" '^outcome ending:confession$' "$QM_WAIT" "$PID" || fail "the trace does not give the ending"
+wait_visit_end "$DUMP" "$LOG" 4 ending:confession
 echo "the confession after ${SECONDS}s of the test"
 [ -e "$SAVE.ending.confession" ] || { ls -la "$APPDATA"; fail "no ending marker beside the save"; }
 [ ! -e "$SAVE.ending.true" ] || fail "a true-ending marker was written"

@@ -477,7 +477,7 @@ steer() {
   ((w)) && let_go w
   if [ "$mode" = walk ]; then
     # Come to rest: the pose holds still over a few frames (a few seconds of the game at most).
-    local at="" since=0 x z y f first=""
+    local at="" since=0 x z y f
     t0=$(hud_value "$dump" clock)
     while ((SECONDS < wall)) && ! clock_passed "$dump" "${t0:-0}" 5; do
       read -r x z y f < <(hud_pose_frames "$dump")
@@ -574,6 +574,41 @@ walk_bedside_to_visit() {
   walk_until "$dump" '^prompt Front door   RMB peephole$' "$QM_WAIT" "${PID:-}" ||
     fail "the visit did not begin at the front door"
   echo "the visit began after ${SECONDS}s of the test"
+}
+
+# menu_item N: the trace's highlight of item N of the title and pause menus, as a pattern.
+menu_item() { echo "^box 67,$((101 + 15 * $1)),119,14 "; }
+
+# enter_night DUMP N [BEDSIDE]: Enter on the title's cursor (New Game or Continue) leaves the
+# title; waits for night N and the player at the bedside (BEDSIDE, a pose pattern, names it more
+# closely where a test needs that).
+enter_night() {
+  local dump=$1 night=$2 bedside=${3:-'^pose 5\.1 1\.6 15\.4 '}
+  press_key "$dump" Return '!"QUILLMERE"'
+  wait_for_huddump "$dump" "^night $night\$" "$QM_WAIT" "${PID:-}" || fail "the game is not at night $night"
+  wait_for_huddump "$dump" "$bedside" "$QM_WAIT" "${PID:-}" || fail "night $night did not start at the bedside"
+}
+
+# quit_to_menu DUMP: from play, Escape pauses (on the pause menu already, it would resume: it is
+# not pressed); the cursor goes down to Quit to Menu and Enter asks; the confirm screen starts on
+# Back, so Up, then Enter confirms: back on the title.
+quit_to_menu() {
+  local dump=$1 n
+  dump_matches "$dump" '"PAUSED"' || press_key "$dump" Escape '"PAUSED"'
+  for n in 1 2 3; do press_key "$dump" Down "$(menu_item $n)"; done
+  press_key "$dump" Return '"QUIT TO MENU"'
+  press_key "$dump" Up '^box 179,98,4,4 '
+  press_key "$dump" Return '"QUILLMERE"'
+}
+
+# wait_visit_end DUMP LOG NIGHT OUTCOME: waits for "NIGHT<NIGHT> <OUTCOME>" in the game's LOG,
+# logged some game-seconds after the visit ends, then for the trace's outcome line to agree.
+wait_visit_end() {
+  local dump=$1 log=$2 night=$3 outcome=$4
+  wait_for_game_log "$dump" "$log" "^NIGHT$night $outcome\$" "$QM_WAIT" "${PID:-}" ||
+    fail "no 'NIGHT$night $outcome' in the log"
+  wait_for_huddump "$dump" "^outcome $outcome\$" "$QM_WAIT" "${PID:-}" ||
+    fail "the trace does not say the visit ended $outcome"
 }
 
 # close_game: asks the window to close and expects the game to end with 0.

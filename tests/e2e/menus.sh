@@ -31,7 +31,7 @@ wait_dump '"FIRST NIGHT"'
 items=$(grep -cE '^text 73,(104|119|134|149|164|179) lower 8 ' "$DUMP")
 [ "$items" = 6 ] || { cat "$DUMP"; fail "the title shows $items items, not 6"; }
 wait_for_good_frame "$WID" "$SHOTS/menus_title.png" "$QM_WAIT" "$PID"
-press Down '^box 67,116,119,14 '
+press Down "$(menu_item 1)"
 press Return '"OPTIONS"'
 wait_for_good_frame "$WID" "$SHOTS/menus_options.png" "$QM_WAIT" "$PID"
 for y in 86 98 110 122 134; do press Down "^box 73,$y,3,4 "; done
@@ -45,8 +45,8 @@ expected=$(printf '%s\n' version=1 '[video]' display=window scale=integer vsync=
 [ "$(cat "$APPDATA/Quillmere/settings.ini" 2>/dev/null)" = "$expected" ] ||
   { cat "$APPDATA/Quillmere/settings.ini"; fail "settings.ini is not the default file with fov=89"; }
 [ ! -e "$APPDATA/Quillmere/settings.ini.tmp" ] || fail "a temporary settings file was left behind"
-press Up '^box 67,101,119,14 '
-press Up '^box 67,176,119,14 '
+press Up "$(menu_item 0)"
+press Up "$(menu_item 5)"
 press Return 'upper 16 [0-9a-f]+ shadow "Quit"'
 press Up '^box 179,98,4,4 '
 xdotool key Return

@@ -17,9 +17,7 @@ face() { face_to "$DUMP" "$1" "$2" "$QM_WAIT" "$PID" || fail "could not face $1 
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 # No save yet: the cursor rests on New Game, and Enter starts the first night at the bedside.
-press_key "$DUMP" Return '!"QUILLMERE"'
-wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not at night 1"
-wait_for_huddump "$DUMP" '^pose 5\.1 1\.6 15\.4 ' "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+enter_night "$DUMP" 1
 
 # From the bedside through door 1 (pulled open toward the player) and down the hall, up to the
 # front door, facing it: the visit begins, and the prompt says the visitor came.
@@ -30,8 +28,7 @@ wait_for_good_frame "$WID" "$SHOTS/screenshot-night1-door.png" "$QM_WAIT" "$PID"
 say "$DUMP" "my name is Sam"
 wait_for_huddump "$DUMP" '"Sam\. Thank you, Sam\.' "$QM_WAIT" "$PID" || fail "he did not take the name"
 say "$DUMP" "no"
-wait_for_game_log "$DUMP" "$LOG" '^NIGHT1 done$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 done' in the log"
-wait_for_huddump "$DUMP" '^outcome done$' "$QM_WAIT" "$PID" || fail "the trace does not say the visit ended done"
+wait_visit_end "$DUMP" "$LOG" 1 "done"
 echo "NIGHT1 done after ${SECONDS}s of the test"
 
 # Back to door 1 from the hall: opened on the knocking, the visitor waits behind it for the sugar.
@@ -42,8 +39,7 @@ wait_for_huddump "$DUMP" '^prompt Door$' "$QM_WAIT" "$PID" || fail "not facing d
 press_key "$DUMP" e '"I.m sorry\. I came round'
 say "$DUMP" "no"
 say "$DUMP" "no"
-wait_for_game_log "$DUMP" "$LOG" '^NIGHT1 refused$' "$QM_WAIT" "$PID" || fail "no 'NIGHT1 refused' in the log"
-wait_for_huddump "$DUMP" '^outcome refused$' "$QM_WAIT" "$PID" || fail "the trace does not say the sugar was refused"
+wait_visit_end "$DUMP" "$LOG" 1 refused
 
 # Door 1 pushed into the bedroom, then to bed: E sleeps into the second night.
 face 7.25 12.5

@@ -16,14 +16,11 @@ BLOCKER="$APPDATA/file"
 echo "not a folder" >"$BLOCKER"
 # The save line of the title and pause screens, in the accent colour.
 FAILED_LINE='^text 92,52 lower 8 e69a68 shadow "LAST SAVE FAILED"$'
-# The highlight of item N of the title and pause menus.
-item() { echo "^box 67,$((101 + 15 * $1)),119,14 "; }
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP" TALKSAVE="$BLOCKER/save.ini"
 wait_for_huddump "$DUMP" '^text 92,52 .*"FIRST NIGHT"$' "$QM_WAIT" "$PID" || fail "the title's save line is not the first night's"
 grep -q 'FAILED' "$DUMP" && fail "the title says a save failed before any save"
-press_key "$DUMP" Return '!"QUILLMERE"'
-wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not at night 1"
+enter_night "$DUMP" 1
 
 # The first night's visit, to its end, which saves: the save cannot be written.
 walk_bedside_to_visit "$DUMP"
@@ -39,10 +36,7 @@ wait_for_huddump "$DUMP" "$FAILED_LINE" "$QM_WAIT" "$PID" || fail "the pause scr
 [ "$(grep -c 'FAILED' "$DUMP")" = 1 ] || fail "the pause screen says it more than once"
 
 # Quit to Menu, confirmed: the title says so too, and has nothing to continue.
-for n in 1 2 3; do press_key "$DUMP" Down "$(item $n)"; done
-press_key "$DUMP" Return '"QUIT TO MENU"'
-press_key "$DUMP" Up '^box 179,98,4,4 '
-press_key "$DUMP" Return '"QUILLMERE"'
+quit_to_menu "$DUMP"
 wait_for_huddump "$DUMP" "$FAILED_LINE" "$QM_WAIT" "$PID" || fail "the title does not say the save failed"
 grep -q '"Continue"' "$DUMP" && fail "the title offers Continue with nothing saved"
 

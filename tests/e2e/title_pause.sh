@@ -11,15 +11,11 @@ GAME=$(private_game_dir "$1"); GAMERUN=$2; SHOTS=$3
 APPDATA=$(private_dir)
 DUMP="$APPDATA/hud.txt"
 BEDSIDE='^pose 5\.1 1\.6 15\.4 yaw 3\.37 pitch 0\.00$'
-# The highlight of item N of the title and pause menus.
-item() { echo "^box 67,$((101 + 15 * $1)),119,14 "; }
 
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 wait_for_huddump "$DUMP" '"FIRST NIGHT"' "$QM_WAIT" "$PID" || fail "the title does not say this is the first night"
 grep -q '"Continue"' "$DUMP" && fail "the title offers Continue without a save"
-press_key "$DUMP" Return '!"QUILLMERE"'
-wait_for_huddump "$DUMP" '^night 1$' "$QM_WAIT" "$PID" || fail "the game is not at night 1"
-wait_for_huddump "$DUMP" "$BEDSIDE" "$QM_WAIT" "$PID" || fail "the night did not start at the bedside"
+enter_night "$DUMP" 1 "$BEDSIDE"
 wait_for_good_frame "$WID" "$SHOTS/screenshot-bedside.png" "$QM_WAIT" "$PID"
 
 walk_to "$DUMP" 5.8 14.9 "$QM_WAIT" "$PID" || fail "could not take a few steps"
@@ -28,21 +24,13 @@ press_key "$DUMP" Escape '"PAUSED"'
 for label in Resume Options Controls "Quit to Menu" Quit; do
   grep -q "shadow \"$label\"\$" "$DUMP" || { cat "$DUMP"; fail "the pause menu has no '$label'"; }
 done
-grep -q "$(item 0)" "$DUMP" || fail "the pause menu does not start on Resume"
+grep -q "$(menu_item 0)" "$DUMP" || fail "the pause menu does not start on Resume"
 wait_for_good_frame "$WID" "$SHOTS/screenshot-pause.png" "$QM_WAIT" "$PID"
 press_key "$DUMP" Return '!"PAUSED"'
 [ "$(grep '^pose ' "$DUMP")" = "$away" ] || fail "Resume moved the player: $(grep '^pose ' "$DUMP"), not $away"
 
 # Quit to Menu, confirmed, before any visit: no checkpoint yet, so the title offers none.
-quit_to_menu() {
-  press_key "$DUMP" Escape '"PAUSED"'
-  for n in 1 2 3; do press_key "$DUMP" Down "$(item $n)"; done
-  press_key "$DUMP" Return '"QUIT TO MENU"'
-  # The confirm screen starts on Back; Up, Enter confirms.
-  press_key "$DUMP" Up '^box 179,98,4,4 '
-  press_key "$DUMP" Return '"QUILLMERE"'
-}
-quit_to_menu
+quit_to_menu "$DUMP"
 wait_for_huddump "$DUMP" '"FIRST NIGHT"' "$QM_WAIT" "$PID" || fail "the title after Quit to Menu is not the first night's"
 grep -q '"Continue"' "$DUMP" && fail "the title offers Continue with no checkpoint"
 close_game
@@ -56,17 +44,13 @@ grep -qx night=2 "$APPDATA/save.ini" || fail "gamerun left no night-2 save"
 # Continue starts it at the bedside again.
 start_game_at_title "$GAME" "$APPDATA" "$DUMP"
 wait_for_huddump "$DUMP" '"SAVE  /  NIGHT 02"' "$QM_WAIT" "$PID" || fail "the title does not show the night-2 save"
-wait_for_huddump "$DUMP" "$(item 0)" "$QM_WAIT" "$PID" || fail "the title's cursor is not on Continue"
+wait_for_huddump "$DUMP" "$(menu_item 0)" "$QM_WAIT" "$PID" || fail "the title's cursor is not on Continue"
 grep -q 'shadow "Continue"$' "$DUMP" || fail "the title offers no Continue"
-press_key "$DUMP" Return '!"QUILLMERE"'
-wait_for_huddump "$DUMP" '^night 2$' "$QM_WAIT" "$PID" || fail "the game is not at night 2"
-wait_for_huddump "$DUMP" "$BEDSIDE" "$QM_WAIT" "$PID" || fail "Continue did not start the night at the bedside"
+enter_night "$DUMP" 2 "$BEDSIDE"
 walk_to "$DUMP" 5.8 14.9 "$QM_WAIT" "$PID" || fail "could not take a few steps"
-quit_to_menu
+quit_to_menu "$DUMP"
 wait_for_huddump "$DUMP" 'shadow "Continue"$' "$QM_WAIT" "$PID" || fail "the title offers no Continue after Quit to Menu"
-press_key "$DUMP" Return '!"QUILLMERE"'
-wait_for_huddump "$DUMP" '^night 2$' "$QM_WAIT" "$PID" || fail "the game is not at night 2"
-wait_for_huddump "$DUMP" "$BEDSIDE" "$QM_WAIT" "$PID" || fail "the second Continue did not start at the bedside"
+enter_night "$DUMP" 2 "$BEDSIDE"
 close_game
 grep -qx night=2 "$APPDATA/save.ini" || fail "the save is no longer at night 2"
 echo "PASS"
